@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running or testing needs.
+# Usage: scripts/install-deps.sh run|test   (safe to run any number of times)
+set -euo pipefail
+
+run_packages=(
+  cmake ninja-build pkg-config g++
+  libidn2-dev libbrotli-dev nlohmann-json3-dev libpcre2-dev libpng-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-16 libclang-rt-16-dev
+  xvfb xauth x11-utils xdotool
+  desktop-file-utils appstream python3 nodejs
+)
+
+packages=("${run_packages[@]}")
+case "${1:-run}" in
+  run) packages+=(xvfb xauth) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

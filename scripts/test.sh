@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs every test: unit and end-to-end tests in a release build, unit tests again under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target for a while.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export NO_AT_BRIDGE=1
+jobs=$(nproc)
+
+echo "== release build: unit and end-to-end tests"
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs" -L 'unit|e2e|install'
+
+echo "== ASan + UBSan build: unit tests"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs" -L unit
+
+echo "== fuzz targets"
+scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
