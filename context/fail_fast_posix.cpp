@@ -1,0 +1,9 @@
+#include <cstdlib>
+
+#include "context/fatal_stop.h"
+
+namespace novra {
+
+void fail_fast() { std::abort(); }
+
+}  // namespace novra

@@ -1,0 +1,20 @@
+#pragma once
+
+// The bridge start-up script, rendered once per run when the shell builder is made.
+
+#include <string>
+#include <string_view>
+
+namespace novra::shell {
+
+struct BridgeScriptValues {
+  std::string_view os_name;                 // "linux" or "windows"
+  std::string_view channel_fetch_command;   // "plugin:channel|fetch"
+  std::string_view invoke_key;              // the run's 20-character key
+  std::string_view process_message_function;  // script that posts a bridge message
+};
+
+// Fills the template's four placeholders; the three texts become JSON string literals.
+std::string render_bridge_script(const BridgeScriptValues& values);
+
+}  // namespace novra::shell

@@ -1,0 +1,24 @@
+#include "shell/http.h"
+
+#include <algorithm>
+
+namespace novra::shell {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+}  // namespace
+
+std::optional<std::string_view> find_header(const Headers& headers, std::string_view name) {
+  for (const auto& [field, value] : headers) {
+    if (equals_ascii_case_insensitive(field, name)) return std::string_view{value};
+  }
+  return std::nullopt;
+}
+
+}  // namespace novra::shell

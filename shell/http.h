@@ -1,0 +1,34 @@
+#pragma once
+
+// Plain request and response values exchanged between the platform layer and the shell's
+// scheme handlers (own origin, bridge). The platform turns engine objects into these and back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace novra::shell {
+
+// Header fields in order; names compared case-insensitively by the helpers below.
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method;       // "GET", "POST", "OPTIONS", ...
+  std::string url;          // the whole request address as the engine gives it
+  Headers headers;
+  std::vector<std::uint8_t> body;
+};
+
+struct HttpResponse {
+  std::uint16_t status = 200;
+  Headers headers;  // in the order they are to be sent
+  std::vector<std::uint8_t> body;
+};
+
+// First value of the named header (ASCII case-insensitive), if any.
+std::optional<std::string_view> find_header(const Headers& headers, std::string_view name);
+
+}  // namespace novra::shell

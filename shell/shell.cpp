@@ -1,1 +1,0 @@
-// placeholder until the window shell lands
