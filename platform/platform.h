@@ -1,0 +1,197 @@
+#pragma once
+
+// What the window shell needs of the operating system and the web engine, and nothing more.
+// The shell holds every decision; an implementation of these interfaces only translates
+// between the engine's objects and the plain values below. No engine or toolkit type appears
+// here, so the shell and its tests compile without a display.
+//
+// Threading: every call below is made on the thread that created the event loop (the main
+// thread), and every callback the platform makes runs on that thread too.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/http.h"
+#include "web/error.h"
+
+namespace novra::platform {
+
+// ---- Event loop -------------------------------------------------------------------------
+
+class EventLoop {
+ public:
+  virtual ~EventLoop() = default;
+
+  // Runs the loop on the calling thread until exit() is called, and returns the code given
+  // to exit(). on_ready runs once, from inside the loop, as soon as the loop is running.
+  virtual int run(std::function<void()> on_ready) = 0;
+
+  // Asks the running loop to stop; run() then returns code. Safe to call from a callback.
+  virtual void exit(int code) = 0;
+};
+
+// ---- Windows ----------------------------------------------------------------------------
+
+// Constant pixel data, 4 bytes per pixel (red, green, blue, alpha), rows from the top. The
+// pixels are borrowed: they must outlive the window (they are constant data of the program).
+struct IconPixels {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::span<const std::uint8_t> rgba;
+};
+
+// One window as the shell wants it; sizes are logical pixels of the window's inner area.
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  double width = 800.0;
+  double height = 600.0;
+  std::optional<double> min_width;
+  std::optional<double> min_height;
+  bool center = false;
+  bool resizable = true;
+  std::optional<IconPixels> icon;
+  // Called once when the user has closed the window (it is gone from the screen). The
+  // Window object stays valid but inert; the shell must not destroy it from inside this call.
+  std::function<void()> on_closed;
+};
+
+// Web-view settings, applied once in the order of the members. A member the engine has no
+// equivalent for is skipped by the implementation.
+struct WebViewSettings {
+  bool status_bar = false;
+  bool default_context_menus = true;
+  bool zoom_control = false;  // page zoom by Ctrl+wheel and Ctrl+plus/minus/0
+  bool developer_tools = false;
+  bool scripts = true;
+  std::optional<std::string> user_agent;  // absent keeps the engine's own
+  // (browser accelerator keys are left as the engine has them)
+  bool general_autofill = true;
+  bool pinch_zoom = false;
+  bool swipe_navigation = false;
+  bool non_client_region_support = true;
+  // Media may start playing without a user gesture. On a Chromium engine this also travels
+  // in EngineOptions::browser_arguments; other engines apply it as a setting.
+  bool autoplay_without_user_gesture = true;
+};
+
+// The web engine's per-data-folder environment. Two web views with the same data folder
+// share one environment (the first one's options win).
+struct EngineOptions {
+  std::filesystem::path data_folder;     // exists when the web view is created
+  std::string browser_arguments;         // Chromium engines only; the others use settings
+  std::optional<std::string> proxy_url;  // absent: the system's own proxy settings
+  std::string target_runtime_version;    // engines that take a compatibility hint only
+};
+
+// The engine hands over a request to a registered scheme; the handler answers it at once.
+using SchemeHandler = std::function<shell::HttpResponse(const shell::HttpRequest&)>;
+
+struct SchemeRegistration {
+  std::string scheme;  // e.g. "novra", "ipc"
+  SchemeHandler handler;
+};
+
+class WebView;
+
+// A text that a page posted through the message channel, with the address of the top-level
+// page at the time it arrived (the engine names no sender of its own).
+struct PageMessage {
+  std::string text;
+  std::string page_url;
+};
+using MessageHandler = std::function<void(WebView& web_view, const PageMessage& message)>;
+
+struct WebViewSpec {
+  std::string label;
+  EngineOptions engine;
+  WebViewSettings settings;
+  std::vector<SchemeRegistration> schemes;
+  // Injected into the top frame only, at document start, in this order, into every page.
+  std::vector<std::string> startup_scripts;
+  MessageHandler on_message;  // the page → shell channel (see message_post_expression)
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  // Runs script in the top frame of the current page; the result is discarded.
+  virtual void run_script(std::string_view script) = 0;
+  // The address of the current top-level page.
+  virtual std::string current_url() const = 0;
+  virtual void navigate(std::string_view address) = 0;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+  // Creates the window's web view with its environment, settings, schemes, scripts and
+  // message channel, and fills the window with it; the shell navigates it afterwards. The
+  // Window owns the web view; the reference lives as long as the Window.
+  virtual std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec spec) = 0;
+};
+
+// ---- The missing-engine dialog ----------------------------------------------------------
+
+// A modal error dialog with one OK button. Its text is paragraphs separated by blank lines;
+// link_address appears in the text and is clickable there; clicking it opens the address
+// with the default browser and leaves the dialog open.
+struct ErrorDialog {
+  std::string title;
+  std::string text;
+  std::string link_address;
+};
+
+// ---- The platform -----------------------------------------------------------------------
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Process
+  virtual bool is_main_thread() const = 0;
+  virtual std::optional<std::string> environment_variable(std::string_view name) const = 0;
+  virtual std::expected<void, Error> set_environment_variable(std::string_view name,
+                                                              std::string_view value) = 0;
+  virtual std::optional<std::filesystem::path> executable_path() const = 0;
+
+  // Per-user base folders: local application data (Linux: $XDG_DATA_HOME, else
+  // ~/.local/share) and roaming configuration (Linux: $XDG_CONFIG_HOME, else ~/.config).
+  virtual std::expected<std::filesystem::path, Error> local_data_folder() const = 0;
+  virtual std::expected<std::filesystem::path, Error> roaming_config_folder() const = 0;
+
+  // The installed web engine's version text, or nothing when no engine is installed.
+  virtual std::optional<std::string> engine_version() const = 0;
+
+  // Creates the event loop on the calling thread (the toolkit is initialised here).
+  virtual std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() = 0;
+
+  // Only once the loop is running (from on_ready or later).
+  virtual std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec spec) = 0;
+
+  // Blocks until the user dismisses the dialog. Works before any window exists.
+  virtual void show_error_dialog(const ErrorDialog& dialog) = 0;
+  virtual void open_with_default_browser(std::string_view address) = 0;
+
+  // The operating-system name that page scripts see ("linux", "windows").
+  virtual std::string_view os_name() const = 0;
+  // JavaScript that posts one string to the shell through the message channel, written so
+  // that the bridge script can call it with the message as its one argument (WebKitGTK:
+  // window.webkit.messageHandlers.ipc.postMessage, called on its handler object).
+  virtual std::string_view message_post_expression() const = 0;
+};
+
+// The platform of this build; defined once per platform folder. Cheap: nothing of the
+// toolkit is started before create_event_loop().
+std::unique_ptr<Platform> make_platform();
+
+}  // namespace novra::platform
