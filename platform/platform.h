@@ -171,6 +171,10 @@ class Platform {
 
   // The installed web engine's version text, or nothing when no engine is installed.
   virtual std::optional<std::string> engine_version() const = 0;
+  // How the missing-engine dialog names the engine ("WebView2 Runtime", "WebKitGTK") and
+  // where users download it.
+  virtual std::string_view engine_name() const = 0;
+  virtual std::string_view engine_download_address() const = 0;
 
   // Creates the event loop on the calling thread (the toolkit is initialised here).
   virtual std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() = 0;
