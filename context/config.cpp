@@ -1,0 +1,23 @@
+#include "context/config.h"
+
+#include <string>
+#include <utility>
+
+#include "context/main_window.h"
+
+namespace novra::context {
+
+Config build_config() {
+  Config config;
+  config.identity = IdentityConfig{
+      .product_name = "NOVRA Wallet",
+      .version = "1.0.0",
+      .identifier = "com.novra.wallet",
+  };
+  config.app.windows.push_back(build_main_window_config());
+  config.build.frontend_dist = ContentFolder{.path = "../dist"};
+  config.bundle.icon = {"icons/icon.png", "icons/icon.ico"};
+  return config;
+}
+
+}  // namespace novra::context

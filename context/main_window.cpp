@@ -1,0 +1,24 @@
+#include "context/main_window.h"
+
+#include <string>
+
+#include "context/fatal_stop.h"
+#include "web/url.h"
+
+namespace novra::context {
+
+WindowConfig build_main_window_config() {
+  WindowConfig window;
+  window.label = "main";
+  // TODO: parse kWalletServiceAddress once the URL parser is in the web library.
+  window.url = ExternalUrl{web::Url{}};
+  window.center = true;
+  window.width = 1280.0;
+  window.height = 800.0;
+  window.min_width = 360.0;
+  window.min_height = 600.0;
+  window.title = "NOVRA Wallet";
+  return window;
+}
+
+}  // namespace novra::context

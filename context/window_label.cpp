@@ -1,0 +1,31 @@
+#include "context/window_label.h"
+
+#include <algorithm>
+
+namespace novra::context {
+namespace {
+
+constexpr char kInvalidLabelMessage[] =
+    "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
+
+bool is_label_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
+         c == ':' || c == '_';
+}
+
+}  // namespace
+
+bool is_valid_window_label(std::string_view label) {
+  return std::ranges::all_of(label, is_label_character);
+}
+
+std::expected<void, Error> check_new_window_label(std::string_view label,
+                                                  std::span<const std::string> labels_in_use) {
+  if (!is_valid_window_label(label)) return std::unexpected(Error{kInvalidLabelMessage});
+  if (std::ranges::find(labels_in_use, label) != labels_in_use.end()) {
+    return std::unexpected(Error{"a window with label `" + std::string(label) + "` already exists"});
+  }
+  return {};
+}
+
+}  // namespace novra::context
