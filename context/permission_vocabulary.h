@@ -15,39 +15,39 @@ enum class TargetPlatform { windows, linux, macos, android, ios };
 
 // Scope values are JSON texts.
 struct PermissionScope {
-  std::optional<std::span<const std::string_view>> allow;
-  std::optional<std::span<const std::string_view>> deny;
+  std::optional<std::span<const std::string_view>> allow{};
+  std::optional<std::span<const std::string_view>> deny{};
 };
 
 struct Permission {
-  std::string_view identifier;
-  std::optional<std::string_view> description;
-  std::span<const std::string_view> allowed_commands;
-  std::span<const std::string_view> denied_commands;
-  std::optional<PermissionScope> scope;
-  std::optional<std::span<const TargetPlatform>> platforms;  // absent: every platform
-  std::optional<std::uint64_t> version;                      // non-zero when present
+  std::string_view identifier{};
+  std::optional<std::string_view> description{};
+  std::span<const std::string_view> allowed_commands{};
+  std::span<const std::string_view> denied_commands{};
+  std::optional<PermissionScope> scope{};
+  std::optional<std::span<const TargetPlatform>> platforms{};  // absent: every platform
+  std::optional<std::uint64_t> version{};                      // non-zero when present
 };
 
 struct PermissionSet {
-  std::string_view identifier;
-  std::string_view description;
-  std::span<const std::string_view> permissions;  // identifiers, possibly "group:identifier"
+  std::string_view identifier{};
+  std::string_view description{};
+  std::span<const std::string_view> permissions{};  // identifiers, possibly "group:identifier"
 };
 
 struct PermissionManifest {
-  std::optional<PermissionSet> default_set;
-  std::span<const Permission> permissions;              // in byte order of their identifiers
-  std::span<const PermissionSet> permission_sets;       // in byte order of their identifiers
-  std::optional<std::string_view> global_scope_schema;  // JSON text
+  std::optional<PermissionSet> default_set{};
+  std::span<const Permission> permissions{};              // in byte order of their identifiers
+  std::span<const PermissionSet> permission_sets{};       // in byte order of their identifiers
+  std::optional<std::string_view> global_scope_schema{};  // JSON text
 
   // The permission with this identifier, or nullptr.
   const Permission* find_permission(std::string_view identifier) const;
 };
 
 struct ManifestEntry {
-  std::string_view group_key;  // "core", "core:window", ...
-  const PermissionManifest* manifest;
+  std::string_view group_key{};  // "core", "core:window", ...
+  const PermissionManifest* manifest{};
 };
 
 // Every manifest of the shell, in byte order of the group keys.
