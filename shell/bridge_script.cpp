@@ -3,6 +3,8 @@
 namespace novra::shell {
 
 // Placeholder until the page scripts land.
-std::string render_bridge_script(const BridgeScriptValues&) { return {}; }
+std::string render_bridge_script(const BridgeScriptValues&) {
+  return {};
+}
 
 }  // namespace novra::shell

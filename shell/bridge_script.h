@@ -8,9 +8,9 @@
 namespace novra::shell {
 
 struct BridgeScriptValues {
-  std::string_view os_name;                 // "linux" or "windows"
-  std::string_view channel_fetch_command;   // "plugin:channel|fetch"
-  std::string_view invoke_key;              // the run's 20-character key
+  std::string_view os_name;                   // "linux" or "windows"
+  std::string_view channel_fetch_command;     // "plugin:channel|fetch"
+  std::string_view invoke_key;                // the run's 20-character key
   std::string_view process_message_function;  // script that posts a bridge message
 };
 

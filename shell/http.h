@@ -16,8 +16,8 @@ namespace novra::shell {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
-  std::string method;       // "GET", "POST", "OPTIONS", ...
-  std::string url;          // the whole request address as the engine gives it
+  std::string method;  // "GET", "POST", "OPTIONS", ...
+  std::string url;     // the whole request address as the engine gives it
   Headers headers;
   std::vector<std::uint8_t> body;
 };

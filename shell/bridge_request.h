@@ -1,0 +1,24 @@
+#pragma once
+
+// The bridge-request road: a POST to ipc://localhost/<key> parsed into a call, and a reply
+// turned back into the response the page's fetch reads.
+
+#include <expected>
+
+#include "shell/bridge_call.h"
+#include "shell/http.h"
+#include "web/error.h"
+
+namespace novra::shell {
+
+// Parses path, content type, invoke key, Origin, both callback headers and body, in that
+// order, stopping at the first failure with its text.
+std::expected<AdmittedCall, Error> parse_bridge_request(const HttpRequest& request);
+
+// 200 with the response-status header "ok" or "error" and the reply's body.
+HttpResponse bridge_reply_response(const Reply& reply);
+
+// Any other answer: the given status, "text/plain" and the text. Both carry the CORS headers.
+HttpResponse bridge_text_response(std::uint16_t status, std::string_view text);
+
+}  // namespace novra::shell
