@@ -16,6 +16,9 @@ namespace novra::web {
 
 class Url {
  public:
+  // URL API "href" setter: replaces the whole record when value parses, else changes nothing.
+  std::expected<void, Error> set_href(std::string_view value);
+
   // Serialisation ("href"), optionally without the fragment.
   std::string href(bool exclude_fragment = false) const;
   // ASCII serialisation of the origin: "scheme://host[:port]" for tuple origins, "null" for opaque ones.
@@ -45,7 +48,7 @@ class Url {
   void set_hash(std::string_view value);
 
   // Raw components of the URL record.
-  const std::string& scheme() const { return scheme_; }  // without ":"
+  const std::string& scheme() const { return scheme_; }                    // without ":"
   const std::optional<std::string>& host_record() const { return host_; }  // serialised host or null
   std::optional<std::uint16_t> port_number() const { return port_; }
   bool has_opaque_path() const { return opaque_path_; }
@@ -55,6 +58,8 @@ class Url {
 
  private:
   friend class UrlParser;
+  bool cannot_have_credentials_or_port() const;
+
   std::string scheme_;
   std::string username_;
   std::string password_;
@@ -66,8 +71,43 @@ class Url {
   std::optional<std::string> fragment_;
 };
 
-// The API URL parser: input is UTF-8 text; fails where the standard returns failure.
+// The API URL parser: input is UTF-8 text (invalid sequences read as U+FFFD); fails where the
+// standard returns failure.
 std::expected<Url, Error> parse_url(std::string_view input, const Url* base = nullptr);
+
+// States of the basic URL parser that may be given as a state override.
+enum class UrlParserState {
+  scheme_start,
+  scheme,
+  no_scheme,
+  special_relative_or_authority,
+  path_or_authority,
+  relative,
+  relative_slash,
+  special_authority_slashes,
+  special_authority_ignore_slashes,
+  authority,
+  host,
+  hostname,
+  port,
+  file,
+  file_slash,
+  file_host,
+  path_start,
+  path,
+  opaque_path,
+  query,
+  fragment,
+};
+
+// The basic URL parser run on an existing record with a state override, as the setters and the
+// URL Pattern standard's canonicalisation use it. Fails where the standard returns failure; the
+// standard's plain "return" (value ignored or accepted) is success.
+std::expected<void, Error> parse_with_state_override(std::string_view input, Url& url,
+                                                     UrlParserState state_override);
+
+// Whether scheme is one of the special schemes (ftp, file, http, https, ws, wss).
+bool is_special_scheme(std::string_view scheme);
 
 // Default port of a special scheme, or nothing.
 std::optional<std::uint16_t> default_port(std::string_view scheme);
