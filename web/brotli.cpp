@@ -23,21 +23,26 @@ std::unexpected<Error> decode_error(std::string_view what) {
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, Error> brotli_decompress(std::span<const std::uint8_t> stream) {
+  return brotli_decompress(stream, kBrotliMaxDecodedSize);
+}
+
+std::expected<std::vector<std::uint8_t>, Error> brotli_decompress(std::span<const std::uint8_t> stream,
+                                                                  std::size_t max_decoded_size) {
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return decode_error("cannot create decoder");
 
   std::vector<std::uint8_t> output;
-  output.reserve(std::min(stream.size(), kBrotliMaxDecodedSize));
+  output.reserve(std::min(stream.size(), max_decoded_size));
 
   const std::uint8_t* next_in = stream.data();
   std::size_t available_in = stream.size();
   for (;;) {
     // Decode straight into the vector's spare capacity; grow it (doubling, capped) when full.
-    if (output.size() == output.capacity()) {
-      if (output.size() >= kBrotliMaxDecodedSize) return decode_error("decoded size exceeds limit");
+    // At the cap the decoder still runs, with no room, so a stream ending exactly there succeeds.
+    if (output.size() == output.capacity() && output.size() < max_decoded_size) {
       std::size_t grown = std::max<std::size_t>(output.capacity() * 2, 256);
-      output.reserve(std::min(grown, kBrotliMaxDecodedSize));
+      output.reserve(std::min(grown, max_decoded_size));
     }
     std::size_t used = output.size();
     std::size_t available_out = output.capacity() - used;
@@ -51,6 +56,7 @@ std::expected<std::vector<std::uint8_t>, Error> brotli_decompress(std::span<cons
         if (available_in != 0) return decode_error("data after the end of the stream");
         return output;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
+        if (output.size() >= max_decoded_size) return decode_error("decoded size exceeds limit");
         continue;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
         // The whole stream was given, so wanting more means it was cut short.

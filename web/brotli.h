@@ -21,6 +21,10 @@ inline constexpr std::size_t kBrotliMaxDecodedSize = std::size_t{64} << 20;  // 
 // decoding to more than kBrotliMaxDecodedSize gives an error and no bytes at all.
 std::expected<std::vector<std::uint8_t>, Error> brotli_decompress(std::span<const std::uint8_t> stream);
 
+// The same with a caller's own limit on the decoded size.
+std::expected<std::vector<std::uint8_t>, Error> brotli_decompress(std::span<const std::uint8_t> stream,
+                                                                  std::size_t max_decoded_size);
+
 // Encodes data as one stream. quality 0..11, window_bits 10..24 (the encoder's own limits).
 std::expected<std::vector<std::uint8_t>, Error> brotli_compress(std::span<const std::uint8_t> data,
                                                                 int quality, int window_bits);
