@@ -1,0 +1,89 @@
+#include "platform/gtk/engine_environment.h"
+
+#include <system_error>
+
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/scheme_exchange.h"
+
+namespace novra::platform {
+
+std::expected<std::unique_ptr<EngineEnvironment>, Error> EngineEnvironment::create(
+    const EngineOptions& options) {
+  const std::filesystem::path cache_folder = options.data_folder / "cache";
+  std::error_code error;
+  std::filesystem::create_directories(cache_folder, error);
+  if (error) {
+    return std::unexpected(Error{"cannot create " + cache_folder.string() + ": " + error.message()});
+  }
+
+  auto data_manager =
+      adopt(webkit_website_data_manager_new("base-data-directory", options.data_folder.c_str(),
+                                            "base-cache-directory", cache_folder.c_str(), nullptr));
+  if (options.proxy_url) {
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new(options.proxy_url->c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(data_manager.get(),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+  }
+  auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+
+  // Without a storage file the engine keeps cookies in memory only and a restart logs the
+  // user out of the wallet.
+  const std::filesystem::path cookie_file = options.data_folder / "cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
+                                               cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+  return std::unique_ptr<EngineEnvironment>(new EngineEnvironment(std::move(context)));
+}
+
+void EngineEnvironment::add_scheme_handler(WebKitWebView* web_view, const std::string& scheme,
+                                           SchemeHandler handler) {
+  if (!routes_.contains(scheme)) {
+    auto route = std::make_unique<SchemeRoute>(SchemeRoute{this, scheme});
+    // Deliberately neither local nor display-isolated: either would stop pages of the wallet
+    // service from reaching the scheme at all.
+    webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(),
+                                           &EngineEnvironment::on_scheme_request, route.get(), nullptr);
+    routes_.emplace(scheme, std::move(route));
+  }
+  handlers_.insert_or_assign({web_view, scheme}, std::move(handler));
+}
+
+void EngineEnvironment::remove_web_view(WebKitWebView* web_view) {
+  std::erase_if(handlers_, [web_view](const auto& entry) { return entry.first.first == web_view; });
+}
+
+void EngineEnvironment::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  guarded("scheme request", [&] {
+    auto* route = static_cast<SchemeRoute*>(data);
+    route->environment->answer(request, route->scheme);
+  });
+}
+
+void EngineEnvironment::answer(WebKitURISchemeRequest* request, const std::string& scheme) {
+  const auto handler = handlers_.find({webkit_uri_scheme_request_get_web_view(request), scheme});
+  if (handler == handlers_.end()) {
+    fail_scheme_request(request, Error{"no handler for this web view"});
+    return;
+  }
+  // A copy: the handler may close the web view and so drop its own entry.
+  const SchemeHandler handle = handler->second;
+  auto plain_request = read_scheme_request(request);
+  if (!plain_request) {
+    fail_scheme_request(request, plain_request.error());
+    return;
+  }
+  answer_scheme_request(request, handle(*plain_request));
+}
+
+std::expected<std::reference_wrapper<EngineEnvironment>, Error> EngineEnvironments::for_options(
+    const EngineOptions& options) {
+  const std::filesystem::path key = options.data_folder.lexically_normal();
+  if (auto found = by_data_folder_.find(key); found != by_data_folder_.end()) return std::ref(*found->second);
+  auto created = EngineEnvironment::create(options);
+  if (!created) return std::unexpected(created.error());
+  return std::ref(*by_data_folder_.emplace(key, std::move(*created)).first->second);
+}
+
+}  // namespace novra::platform

@@ -1,0 +1,58 @@
+#pragma once
+
+// One web-engine context per data folder: profile storage, persistent cookies, network
+// settings, and the program's URI schemes. Schemes belong to the context, not to a web view,
+// so each request is routed to the handler that the requesting web view registered.
+
+#include <webkit2/webkit2.h>
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/gtk/gobject_ref.h"
+#include "platform/platform.h"
+
+namespace novra::platform {
+
+class EngineEnvironment {
+ public:
+  static std::expected<std::unique_ptr<EngineEnvironment>, Error> create(const EngineOptions& options);
+  EngineEnvironment(const EngineEnvironment&) = delete;
+  EngineEnvironment& operator=(const EngineEnvironment&) = delete;
+
+  WebKitWebContext* context() const { return context_.get(); }
+
+  // Routes requests for scheme from web_view to handler, until remove_web_view(web_view).
+  void add_scheme_handler(WebKitWebView* web_view, const std::string& scheme, SchemeHandler handler);
+  void remove_web_view(WebKitWebView* web_view);
+
+ private:
+  struct SchemeRoute {
+    EngineEnvironment* environment;
+    std::string scheme;
+  };
+
+  explicit EngineEnvironment(GObjectRef<WebKitWebContext> context) : context_(std::move(context)) {}
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data);
+  void answer(WebKitURISchemeRequest* request, const std::string& scheme);
+
+  GObjectRef<WebKitWebContext> context_;
+  // Registered with the context once per scheme; the context keeps the pointer for its life.
+  std::map<std::string, std::unique_ptr<SchemeRoute>> routes_;
+  std::map<std::pair<WebKitWebView*, std::string>, SchemeHandler> handlers_;
+};
+
+// The environments of one process, one per data folder; the first options for a folder win.
+class EngineEnvironments {
+ public:
+  std::expected<std::reference_wrapper<EngineEnvironment>, Error> for_options(const EngineOptions& options);
+
+ private:
+  std::map<std::filesystem::path, std::unique_ptr<EngineEnvironment>> by_data_folder_;
+};
+
+}  // namespace novra::platform

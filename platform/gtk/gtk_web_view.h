@@ -1,0 +1,49 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <expected>
+#include <memory>
+#include <vector>
+
+#include "platform/gtk/engine_environment.h"
+#include "platform/gtk/gobject_ref.h"
+#include "platform/gtk/signal_connection.h"
+#include "platform/platform.h"
+
+namespace novra::platform {
+
+// The name under which pages post to the shell: window.webkit.messageHandlers.ipc.
+inline constexpr const char* kMessageHandlerName = "ipc";
+
+class GtkWebView final : public WebView {
+ public:
+  static std::expected<std::unique_ptr<GtkWebView>, Error> create(EngineEnvironment& environment,
+                                                                  WebViewSpec spec);
+  ~GtkWebView() override;
+
+  void run_script(std::string_view script) override;
+  std::string current_url() const override;
+  void navigate(std::string_view address) override;
+
+  GtkWidget* widget() const { return GTK_WIDGET(web_view_.get()); }
+
+ private:
+  GtkWebView(EngineEnvironment& environment, WebViewSpec spec);
+
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer);
+  static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer);
+  static gboolean on_pinch(GtkWidget*, GdkEvent* event, gpointer);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer);
+
+  EngineEnvironment& environment_;
+  WebViewSpec spec_;
+  GObjectRef<WebKitUserContentManager> content_manager_;
+  GObjectRef<WebKitWebView> web_view_;
+  // Declared after the objects they are connected to, so they are disconnected first.
+  std::vector<SignalConnection> connections_;
+};
+
+}  // namespace novra::platform

@@ -1,1 +1,0 @@
-// placeholder until the GTK platform layer lands

@@ -1,0 +1,44 @@
+#pragma once
+
+// A signal handler that its owner disconnects when the owner goes away.
+
+#include <glib-object.h>
+
+#include <utility>
+
+namespace novra::platform {
+
+class SignalConnection {
+ public:
+  SignalConnection() = default;
+  // The instance must outlive this connection (its owner keeps a reference to it).
+  SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data)
+      : instance_(instance), id_(g_signal_connect(instance, signal, callback, data)) {}
+  SignalConnection(const SignalConnection&) = delete;
+  SignalConnection& operator=(const SignalConnection&) = delete;
+  SignalConnection(SignalConnection&& other) noexcept
+      : instance_(std::exchange(other.instance_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+  SignalConnection& operator=(SignalConnection&& other) noexcept {
+    if (this != &other) {
+      disconnect();
+      instance_ = std::exchange(other.instance_, nullptr);
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+  ~SignalConnection() { disconnect(); }
+
+  void disconnect() {
+    if (instance_ != nullptr && id_ != 0 && g_signal_handler_is_connected(instance_, id_)) {
+      g_signal_handler_disconnect(instance_, id_);
+    }
+    instance_ = nullptr;
+    id_ = 0;
+  }
+
+ private:
+  gpointer instance_ = nullptr;
+  gulong id_ = 0;
+};
+
+}  // namespace novra::platform

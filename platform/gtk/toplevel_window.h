@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <expected>
+#include <memory>
+
+#include "platform/gtk/engine_environment.h"
+#include "platform/gtk/gobject_ref.h"
+#include "platform/gtk/gtk_web_view.h"
+#include "platform/gtk/signal_connection.h"
+#include "platform/platform.h"
+
+namespace novra::platform {
+
+class ToplevelWindow final : public Window {
+ public:
+  static std::expected<std::unique_ptr<ToplevelWindow>, Error> create(EngineEnvironments& environments,
+                                                                      WindowSpec spec);
+  ~ToplevelWindow() override;
+
+  const std::string& label() const override { return spec_.label; }
+  std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec spec) override;
+
+  GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
+
+ private:
+  ToplevelWindow(EngineEnvironments& environments, WindowSpec spec, GObjectRef<GdkPixbuf> icon);
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  EngineEnvironments& environments_;
+  WindowSpec spec_;
+  GObjectRef<GdkPixbuf> icon_;
+  GObjectRef<GtkWidget> window_;
+  bool closed_ = false;
+  std::unique_ptr<GtkWebView> web_view_;
+  SignalConnection destroy_connection_;
+};
+
+}  // namespace novra::platform
