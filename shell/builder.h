@@ -1,0 +1,24 @@
+#pragma once
+
+// The shell builder: what the shell holds before it is run. Creating it draws the run's
+// invoke key and renders the bridge start-up script once.
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace novra::shell {
+
+// The command through which pages fetch data from a channel (the data-channel group's).
+inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
+
+struct ShellBuilder {
+  std::string invoke_key;
+  std::string bridge_script;
+};
+
+// Cannot fail in a sound system: a random source that fails is a fatal stop.
+ShellBuilder make_shell_builder(const platform::Platform& platform);
+
+}  // namespace novra::shell

@@ -1,0 +1,146 @@
+#include "shell/window_shell.h"
+
+#include <algorithm>
+
+#include "context/fatal_stop.h"
+#include "shell/browser_arguments.h"
+#include "shell/data_folder.h"
+#include "shell/missing_runtime_dialog.h"
+#include "shell/web_view_settings.h"
+
+namespace novra::shell {
+namespace {
+
+constexpr std::string_view kWindowSetupFailed = "Failed to setup app: ";
+constexpr std::string_view kRuntimeErrorPrefix = "runtime error: ";
+constexpr std::string_view kOffMainThreadMessage =
+    "creating the event loop outside the main thread is a cross-platform compatibility hazard: "
+    "some platforms allow their event loop only on the main thread";
+
+bool is_label_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
+         c == ':' || c == '_';
+}
+
+}  // namespace
+
+bool is_valid_window_label(std::string_view label) {
+  return !label.empty() && std::ranges::all_of(label, is_label_character);
+}
+
+WindowShell::WindowShell(platform::Platform& platform, ShellBuilder builder, ShellConfig config,
+                         BridgeHooks bridge, std::vector<std::string> arguments)
+    : platform_(platform),
+      builder_(std::move(builder)),
+      config_(std::move(config)),
+      bridge_(std::move(bridge)),
+      arguments_(std::move(arguments)) {}
+
+void WindowShell::set_fixed_runtime_folder() {
+  if (!config_.fixed_runtime_path) return;
+  const auto executable = platform_.executable_path();
+  if (!executable) return;
+  const auto folder = executable->parent_path() / *config_.fixed_runtime_path;
+  if (auto set = platform_.set_environment_variable(kEngineFolderVariable, folder.string()); !set)
+    fatal_stop("setting " + std::string(kEngineFolderVariable) + " failed: " + set.error().message);
+}
+
+std::expected<void, Error> WindowShell::set_up() {
+  set_fixed_runtime_folder();
+
+  if (!platform_.is_main_thread()) fatal_stop(kOffMainThreadMessage);
+  auto event_loop = platform_.create_event_loop();
+  if (!event_loop) return std::unexpected(std::move(event_loop.error()));
+  event_loop_ = std::move(*event_loop);
+  runtime_installed_ = platform_.engine_version().has_value();
+
+  for (const auto group : kBuiltInCommandGroups) bridge_.register_group(group);
+  // The command line was taken when the shell was made; it is kept and never interpreted.
+  bridge_.register_group(kDataChannelGroup);
+  return bridge_.initialise_groups();
+}
+
+int WindowShell::run_event_loop() {
+  if (!event_loop_) fatal_stop("the event loop was run before the shell was set up");
+  return event_loop_->run([this] {
+    if (auto created = create_windows(); !created)
+      fatal_stop(std::string(kWindowSetupFailed) + created.error().message);
+  });
+}
+
+std::expected<void, Error> WindowShell::create_windows() {
+  for (const auto& window : config_.windows) {
+    if (!window.create) continue;
+    if (auto created = create_window(window); !created) return created;
+  }
+  return {};
+}
+
+std::expected<void, Error> WindowShell::create_window(const WindowSetup& setup) {
+  if (!is_valid_window_label(setup.label))
+    return std::unexpected(
+        Error{"Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."});
+  if (std::ranges::any_of(windows_, [&](const auto& window) { return window->label() == setup.label; }))
+    return std::unexpected(Error{"a window with label `" + setup.label + "` already exists"});
+
+  auto window = platform_.create_window({
+      .label = setup.label,
+      .title = setup.title,
+      .width = setup.width,
+      .height = setup.height,
+      .min_width = setup.min_width,
+      .min_height = setup.min_height,
+      .center = setup.center,
+      .resizable = setup.resizable,
+      .icon = config_.window_icon,
+      .on_closed = [this] { on_window_closed(); },
+  });
+  if (!window) return std::unexpected(std::move(window.error()));
+  windows_.push_back(std::move(*window));
+  ++open_windows_;
+  return create_web_view(*windows_.back(), setup);
+}
+
+std::expected<void, Error> WindowShell::create_web_view(platform::Window& window, const WindowSetup& setup) {
+  // The folder comes first so that it exists after a start even without an engine.
+  auto data_folder = user_data_folder(platform_, config_.identifier, setup.data_directory);
+  if (!data_folder) return std::unexpected(std::move(data_folder.error()));
+  if (auto made = ensure_folder(*data_folder); !made) return made;
+
+  if (!runtime_installed_) {
+    platform_.show_error_dialog(
+        missing_runtime_dialog(platform_.engine_name(), platform_.engine_download_address()));
+    return std::unexpected(Error{std::string(kRuntimeErrorPrefix) + std::string(kRuntimeMissingMessage)});
+  }
+
+  WebViewBridge bridge = bridge_.web_view_bridge(setup);
+  std::vector<std::string> scripts;
+  scripts.reserve(bridge.scripts.size() + 1);
+  scripts.push_back(builder_.bridge_script);
+  std::ranges::move(bridge.scripts, std::back_inserter(scripts));
+
+  auto web_view = window.create_web_view({
+      .label = setup.label,
+      .engine =
+          {
+              .data_folder = std::move(*data_folder),
+              .browser_arguments = browser_arguments(setup.additional_browser_args, setup.proxy),
+              .proxy_url = setup.proxy ? std::optional(proxy_address(*setup.proxy)) : std::nullopt,
+              .target_runtime_version = std::string(kTargetRuntimeVersion),
+          },
+      .settings = web_view_settings(setup),
+      .schemes = std::move(bridge.schemes),
+      .startup_scripts = std::move(scripts),
+      .on_message = std::move(bridge.on_message),
+  });
+  if (!web_view) return std::unexpected(std::move(web_view.error()));
+  web_view->get().navigate(setup.first_address);
+  return {};
+}
+
+void WindowShell::on_window_closed() {
+  // Nothing can hold the exit back: the last window closing ends the run with status 0.
+  if (open_windows_ > 0 && --open_windows_ == 0) event_loop_->exit(0);
+}
+
+}  // namespace novra::shell

@@ -1,0 +1,91 @@
+#pragma once
+
+// The window shell's set-up and event loop over the platform interface: the order of set-up,
+// the windows created when the loop is ready, their web views, and the end of the run.
+
+#include <array>
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/builder.h"
+#include "shell/shell_config.h"
+#include "web/error.h"
+
+namespace novra::shell {
+
+// Built-in command groups, registered in this order, then the data-channel group.
+inline constexpr std::array<std::string_view, 8> kBuiltInCommandGroups = {
+    "path", "event", "window", "webview", "app", "resources", "image", "menu"};
+inline constexpr std::string_view kDataChannelGroup = "channel";
+
+// Set only for a fixed-runtime install, so that the engine loader uses that copy.
+inline constexpr std::string_view kEngineFolderVariable = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+
+// The engine's compatibility hint (engines that take one).
+inline constexpr std::string_view kTargetRuntimeVersion = "143.0.3650.58";
+
+inline constexpr std::string_view kRuntimeMissingMessage =
+    "Could not find the webview runtime, make sure it is installed";
+
+// What a web view gets from the content bridge: its schemes (own origin and bridge), the
+// page scripts after the bridge start-up script, and the message channel.
+struct WebViewBridge {
+  std::vector<platform::SchemeRegistration> schemes;
+  std::vector<std::string> scripts;
+  platform::MessageHandler on_message;
+};
+
+// The shell's hooks into the content bridge's command-group registry and per-window wiring.
+struct BridgeHooks {
+  std::function<void(std::string_view group)> register_group;
+  std::function<std::expected<void, Error>()> initialise_groups;
+  std::function<WebViewBridge(const WindowSetup& window)> web_view_bridge;
+};
+
+class WindowShell {
+ public:
+  WindowShell(platform::Platform& platform, ShellBuilder builder, ShellConfig config, BridgeHooks bridge,
+              std::vector<std::string> arguments);
+
+  // Fixed runtime, event loop (main thread only), command groups, arguments, group
+  // initialisation. An error here is the run operation's error; a broken environment or a
+  // call off the main thread is a fatal stop.
+  std::expected<void, Error> set_up();
+
+  // Runs the event loop (after set_up) and returns its exit code: 0 once the last window
+  // has closed. A window that cannot be created when the loop is ready is a fatal stop.
+  int run_event_loop();
+
+  // The ready handling without the fatal stop: every window whose create flag is set, in order.
+  std::expected<void, Error> create_windows();
+  std::expected<void, Error> create_window(const WindowSetup& window);
+
+  bool runtime_installed() const { return runtime_installed_; }
+  const std::vector<std::string>& arguments() const { return arguments_; }
+
+ private:
+  void set_fixed_runtime_folder();
+  std::expected<void, Error> create_web_view(platform::Window& window, const WindowSetup& setup);
+  void on_window_closed();
+
+  platform::Platform& platform_;
+  ShellBuilder builder_;
+  ShellConfig config_;
+  BridgeHooks bridge_;
+  std::vector<std::string> arguments_;
+  std::unique_ptr<platform::EventLoop> event_loop_;
+  bool runtime_installed_ = false;
+  std::vector<std::unique_ptr<platform::Window>> windows_;
+  std::size_t open_windows_ = 0;
+};
+
+// Whether label may name a window: letters, digits, "-", "/", ":" and "_", at least one.
+bool is_valid_window_label(std::string_view label);
+
+}  // namespace novra::shell

@@ -1,0 +1,349 @@
+#include "shell/window_shell.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/fake_platform.h"
+
+namespace novra::shell {
+namespace {
+
+using platform::FakePlatform;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A fresh folder per test, removed afterwards.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "novra-setup-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+WindowSetup main_window() {
+  WindowSetup window;
+  window.label = "main";
+  window.first_address = "http://localhost:8081/";
+  window.title = "NOVRA Wallet";
+  window.width = 1280;
+  window.height = 800;
+  window.min_width = 360;
+  window.min_height = 600;
+  window.center = true;
+  return window;
+}
+
+constexpr std::array<std::uint8_t, 8> kIconPixels = {1, 2, 3, 4, 5, 6, 7, 8};
+
+class WindowShellTest : public ::testing::Test {
+ protected:
+  WindowShellTest() {
+    platform.local_data = folder.path() / "home" / ".local" / "share";
+    config.identifier = "com.novra.wallet";
+    config.windows = {main_window()};
+    config.window_icon = platform::IconPixels{.width = 2, .height = 1, .rgba = kIconPixels};
+  }
+
+  BridgeHooks recording_bridge() {
+    return {
+        .register_group = [this](std::string_view group) { registered_groups.emplace_back(group); },
+        .initialise_groups = [this]() -> std::expected<void, Error> {
+          platform.log.push_back("initialise_groups");
+          if (group_failure) return std::unexpected(*group_failure);
+          return {};
+        },
+        .web_view_bridge =
+            [](const WindowSetup&) {
+              std::vector<platform::SchemeRegistration> schemes;
+              schemes.push_back({"novra", [](const HttpRequest&) { return HttpResponse{}; }});
+              schemes.push_back({"ipc", [](const HttpRequest&) { return HttpResponse{}; }});
+              return WebViewBridge{.schemes = std::move(schemes),
+                                   .scripts = {"page-script-1", "page-script-2"},
+                                   .on_message = [](platform::WebView&, const platform::PageMessage&) {}};
+            },
+    };
+  }
+
+  WindowShell make_shell() {
+    return WindowShell(platform, ShellBuilder{.invoke_key = "k", .bridge_script = "bridge-start-up-script"},
+                       config, recording_bridge(), {"--ignored", "argument"});
+  }
+
+  std::filesystem::path data_folder() const { return platform.local_data / "com.novra.wallet"; }
+
+  TemporaryFolder folder;
+  FakePlatform platform;
+  ShellConfig config;
+  std::vector<std::string> registered_groups;
+  std::optional<Error> group_failure;
+};
+
+TEST_F(WindowShellTest, SetUpRegistersGroupsInOrderThenInitialisesThem) {
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  EXPECT_THAT(registered_groups, ElementsAre("path", "event", "window", "webview", "app", "resources",
+                                             "image", "menu", "channel"));
+  EXPECT_THAT(platform.log, ElementsAre("create_event_loop", "engine_version", "initialise_groups"));
+  EXPECT_TRUE(shell.runtime_installed());
+  EXPECT_THAT(shell.arguments(), ElementsAre("--ignored", "argument"));
+}
+
+TEST_F(WindowShellTest, SetUpFailuresComeBackAsErrors) {
+  platform.event_loop_failure = Error{"no display"};
+  auto without_loop = make_shell();
+  auto failed = without_loop.set_up();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "no display");
+
+  platform.event_loop_failure.reset();
+  group_failure = Error{"group refused its settings"};
+  auto with_bad_group = make_shell();
+  failed = with_bad_group.set_up();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "group refused its settings");
+}
+
+TEST_F(WindowShellTest, ReadyCreatesWindowThenWebViewAndNavigatesToFirstAddress) {
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  platform.log.clear();
+  ASSERT_TRUE(shell.create_windows());
+
+  EXPECT_THAT(platform.log, ElementsAre("create_window main", "create_web_view main",
+                                        "navigate main http://localhost:8081/"));
+  const auto& window = platform.windows.at(0)->spec();
+  EXPECT_EQ(window.title, "NOVRA Wallet");
+  EXPECT_EQ(window.width, 1280);
+  EXPECT_EQ(window.height, 800);
+  EXPECT_EQ(window.min_width, 360);
+  EXPECT_EQ(window.min_height, 600);
+  EXPECT_TRUE(window.center);
+  ASSERT_TRUE(window.icon);
+  EXPECT_EQ(window.icon->rgba.data(), kIconPixels.data());  // the constant pixels, not a copy
+
+  const auto& web_view = platform.web_views.at(0);
+  EXPECT_EQ(web_view.engine.data_folder, data_folder());
+  EXPECT_TRUE(std::filesystem::is_directory(data_folder()));
+  EXPECT_EQ(web_view.engine.browser_arguments,
+            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+            "--autoplay-policy=no-user-gesture-required");
+  EXPECT_EQ(web_view.engine.target_runtime_version, "143.0.3650.58");
+  EXPECT_FALSE(web_view.engine.proxy_url);
+  EXPECT_THAT(web_view.startup_scripts,
+              ElementsAre("bridge-start-up-script", "page-script-1", "page-script-2"));
+  ASSERT_EQ(web_view.schemes.size(), 2u);
+  EXPECT_EQ(web_view.schemes[0].scheme, "novra");
+  EXPECT_EQ(web_view.schemes[1].scheme, "ipc");
+  EXPECT_TRUE(web_view.on_message);
+}
+
+TEST_F(WindowShellTest, WindowsAreCreatedInOrderAndOnlyWhenAsked) {
+  auto second = main_window();
+  second.label = "second";
+  second.first_address = "novra://localhost/";
+  auto skipped = main_window();
+  skipped.label = "skipped";
+  skipped.create = false;
+  config.windows = {main_window(), skipped, second};
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  platform.log.clear();
+  ASSERT_TRUE(shell.create_windows());
+  EXPECT_THAT(platform.log, ElementsAre("create_window main", "create_web_view main",
+                                        "navigate main http://localhost:8081/", "create_window second",
+                                        "create_web_view second", "navigate second novra://localhost/"));
+}
+
+TEST_F(WindowShellTest, ExistingDataFolderIsReusedUnchanged) {
+  std::filesystem::create_directories(data_folder());
+  { std::ofstream(data_folder() / "Cookies") << "kept"; }
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  ASSERT_TRUE(shell.create_windows());
+  std::ifstream cookies(data_folder() / "Cookies");
+  std::string content;
+  cookies >> content;
+  EXPECT_EQ(content, "kept");
+}
+
+TEST_F(WindowShellTest, WindowsOwnDataDirectoryWins) {
+  config.windows[0].data_directory = folder.path() / "own" / "profile";
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  ASSERT_TRUE(shell.create_windows());
+  EXPECT_EQ(platform.web_views.at(0).engine.data_folder, folder.path() / "own" / "profile");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "own" / "profile"));
+  EXPECT_FALSE(std::filesystem::exists(data_folder()));
+}
+
+TEST_F(WindowShellTest, UncreatableDataFolderFailsBeforeTheWebView) {
+  // A file where a parent folder should be.
+  std::filesystem::create_directories(folder.path() / "home" / ".local");
+  { std::ofstream(folder.path() / "home" / ".local" / "share") << "not a folder"; }
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  auto created = shell.create_windows();
+  ASSERT_FALSE(created);
+  EXPECT_THAT(created.error().message, HasSubstr("cannot create folder"));
+  EXPECT_THAT(created.error().message, HasSubstr("com.novra.wallet"));
+  EXPECT_TRUE(platform.web_views.empty());
+  EXPECT_TRUE(platform.dialogs.empty());
+}
+
+TEST_F(WindowShellTest, MissingRuntimeShowsTheDialogOnceAfterMakingTheFolder) {
+  platform.installed_engine.reset();
+  bool folder_existed_during_dialog = false;
+  platform.on_dialog = [&](const platform::ErrorDialog&) {
+    folder_existed_during_dialog = std::filesystem::is_directory(data_folder());
+  };
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  EXPECT_FALSE(shell.runtime_installed());
+
+  auto created = shell.create_windows();
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().message,
+            "runtime error: Could not find the webview runtime, make sure it is installed");
+  EXPECT_TRUE(folder_existed_during_dialog);
+  ASSERT_EQ(platform.dialogs.size(), 1u);
+  EXPECT_EQ(platform.dialogs[0].title, "Error");
+  EXPECT_TRUE(platform.web_views.empty());
+  // The engine is asked once, when the loop is made; the flag is what web views read.
+  EXPECT_EQ(std::ranges::count(platform.log, std::string("engine_version")), 1);
+}
+
+TEST_F(WindowShellTest, MissingRuntimeIsAFatalStopWithTheExactText) {
+  platform.installed_engine.reset();
+  EXPECT_DEATH(
+      {
+        auto shell = make_shell();
+        if (shell.set_up()) shell.run_event_loop();
+      },
+      "Failed to setup app: runtime error: Could not find the webview runtime, make sure it is installed\n");
+}
+
+TEST_F(WindowShellTest, WindowThatCannotBeMadeIsAFatalStop) {
+  platform.web_view_failure = Error{"engine refused the environment"};
+  EXPECT_DEATH(
+      {
+        auto shell = make_shell();
+        if (shell.set_up()) shell.run_event_loop();
+      },
+      "Failed to setup app: engine refused the environment\n");
+}
+
+TEST_F(WindowShellTest, EventLoopOffTheMainThreadIsAFatalStop) {
+  platform.main_thread = false;
+  EXPECT_DEATH(
+      {
+        auto shell = make_shell();
+        (void)shell.set_up();
+      },
+      "outside the main thread");
+}
+
+TEST_F(WindowShellTest, ClosingTheLastWindowEndsTheLoopWithZero) {
+  auto second = main_window();
+  second.label = "second";
+  config.windows.push_back(second);
+  platform.after_ready = {
+      [&] { platform.window("main")->close(); },
+      [&] { EXPECT_FALSE(platform.exit_code) << "one window is still open"; },
+      [&] { platform.window("second")->close(); },
+  };
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  EXPECT_EQ(shell.run_event_loop(), 0);
+  EXPECT_EQ(std::ranges::count(platform.log, std::string("exit 0")), 1);
+}
+
+TEST_F(WindowShellTest, WindowLabelsAreCheckedBeforeAnyWindowIsMade) {
+  struct Case {
+    std::string label;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"main", true},       {"a-b/c:d_e9", true}, {"", false},
+      {"has space", false}, {"dot.ted", false},   {"ünï", false},
+  };
+  for (const auto& [label, valid] : cases) {
+    EXPECT_EQ(is_valid_window_label(label), valid) << label;
+  }
+
+  config.windows = {main_window()};
+  config.windows[0].label = "bad label";
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  auto created = shell.create_windows();
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().message,
+            "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.");
+  EXPECT_TRUE(platform.windows.empty());
+}
+
+TEST_F(WindowShellTest, SecondWindowWithTheSameLabelIsRefused) {
+  config.windows = {main_window(), main_window()};
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  auto created = shell.create_windows();
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().message, "a window with label `main` already exists");
+  EXPECT_EQ(platform.windows.size(), 1u);
+}
+
+TEST_F(WindowShellTest, FixedRuntimeFolderIsSetOnlyWhenConfigured) {
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  EXPECT_FALSE(platform.environment_variable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"));
+
+  FakePlatform fixed;
+  fixed.local_data = platform.local_data;
+  config.fixed_runtime_path = "runtime/engine";
+  WindowShell fixed_shell(fixed, {}, config, recording_bridge(), {});
+  ASSERT_TRUE(fixed_shell.set_up());
+  EXPECT_EQ(fixed.environment_variable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"),
+            "/opt/novra/bin/runtime/engine");
+  EXPECT_EQ(fixed.log.front(), "set_environment_variable WEBVIEW2_BROWSER_EXECUTABLE_FOLDER")
+      << "the variable must be set before the engine is first asked";
+
+  FakePlatform no_executable;
+  no_executable.executable.reset();
+  WindowShell unknown_path_shell(no_executable, {}, config, recording_bridge(), {});
+  ASSERT_TRUE(unknown_path_shell.set_up());
+  EXPECT_FALSE(no_executable.environment_variable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"));
+}
+
+TEST_F(WindowShellTest, UsersOwnEngineFolderIsLeftAlone) {
+  platform.environment["WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = "C:\\users\\own";
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  EXPECT_EQ(platform.environment_variable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"), "C:\\users\\own");
+  EXPECT_EQ(std::ranges::count(platform.log, std::string("set_environment_variable "
+                                                         "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER")),
+            0);
+}
+
+TEST_F(WindowShellTest, FailingToSetTheFixedRuntimeFolderIsAFatalStop) {
+  config.fixed_runtime_path = "runtime";
+  platform.environment_failure = Error{"environment is full"};
+  EXPECT_DEATH(
+      {
+        auto shell = make_shell();
+        (void)shell.set_up();
+      },
+      "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER failed: environment is full");
+}
+
+}  // namespace
+}  // namespace novra::shell
