@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running or testing needs.
-# Usage: scripts/install-deps.sh run|test   (safe to run any number of times)
+# Usage: scripts/install-deps.sh run|test|windows   (safe to run any number of times)
+# windows: the mingw-w64 cross toolchain and Wine, for the Windows build and its tests.
 set -euo pipefail
 
 run_packages=(
@@ -14,12 +15,17 @@ test_packages=(
   xvfb xauth x11-utils xdotool
   desktop-file-utils appstream python3 nodejs
 )
+windows_packages=(
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
+  dpkg-dev xvfb xauth
+)
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in
   run) packages+=(xvfb xauth) ;;
   test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  windows) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
+  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()
