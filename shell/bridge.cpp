@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "shell/bridge_message.h"
+#include "shell/bridge_request.h"
+
 namespace novra::shell {
 
 struct Bridge::State {

@@ -34,8 +34,8 @@ inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
 inline constexpr std::string_view kOsNameLinux = "linux";
 inline constexpr std::string_view kOsNameWindows = "windows";
 
-// How the Linux bridge script posts a bridge message: one argument, the message as JSON text.
+// How the Linux bridge script posts a bridge message: called with the message as JSON text.
 inline constexpr std::string_view kLinuxProcessMessageFunction =
-    "function (message) { window.webkit.messageHandlers.ipc.postMessage(message); }";
+    "window.webkit.messageHandlers.ipc.postMessage";
 
 }  // namespace novra::shell

@@ -18,6 +18,14 @@ std::expected<AdmittedCall, Error> parse_bridge_request(const HttpRequest& reque
 // 200 with the response-status header "ok" or "error" and the reply's body.
 HttpResponse bridge_reply_response(const Reply& reply);
 
+// The answer to "OPTIONS": 200, "Access-Control-Allow-Headers: *", no body.
+HttpResponse bridge_options_response();
+
+// The answer to a call that admission dropped without a reply (a wrong invoke key): 204 and
+// no response-status header, which the page's call operation takes as "no reply", so neither
+// of its callbacks runs.
+HttpResponse dropped_call_response();
+
 // Any other answer: the given status, "text/plain" and the text. Both carry the CORS headers.
 HttpResponse bridge_text_response(std::uint16_t status, std::string_view text);
 

@@ -8,10 +8,11 @@
 namespace novra::shell {
 
 struct BridgeScriptValues {
-  std::string_view os_name;                   // "linux" or "windows"
-  std::string_view channel_fetch_command;     // "plugin:channel|fetch"
-  std::string_view invoke_key;                // the run's 20-character key
-  std::string_view process_message_function;  // script that posts a bridge message
+  std::string_view os_name;                // "linux" or "windows"
+  std::string_view channel_fetch_command;  // "plugin:channel|fetch"
+  std::string_view invoke_key;             // the run's 20-character key
+  // Expression called with the message text as its one argument; inserted as written.
+  std::string_view process_message_function;
 };
 
 // Fills the template's four placeholders; the three texts become JSON string literals.

@@ -147,4 +147,10 @@ HttpResponse serve_own_origin(const AssetLookup& lookup, const HttpRequest& requ
   return response;
 }
 
+HttpResponse serve_own_origin(const context::AssetProvider& assets, const HttpRequest& request,
+                              std::string_view window_origin) {
+  return serve_own_origin([&assets](std::string_view asset_path) { return assets.lookup(asset_path); },
+                          request, window_origin);
+}
+
 }  // namespace novra::shell

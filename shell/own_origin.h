@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "context/asset_table.h"
 #include "shell/http.h"
 
 namespace novra::shell {
@@ -24,6 +25,10 @@ std::string to_internal_address(std::string_view address);
 // Answers one request to the own origin; only request.url is looked at. The address may be in
 // the outside or the internal form. window_origin is the calling web view's window origin.
 HttpResponse serve_own_origin(const AssetLookup& lookup, const HttpRequest& request,
+                              std::string_view window_origin);
+
+// The same over the application context's asset provider.
+HttpResponse serve_own_origin(const context::AssetProvider& assets, const HttpRequest& request,
                               std::string_view window_origin);
 
 // Asset key of a name: "/" and its components; "\\" separates too, "" and "." are dropped.

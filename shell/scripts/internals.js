@@ -1,0 +1,14 @@
+// The internals object (read-only members) and the labels of the window and web view this
+// page runs in.
+(function () {
+  'use strict';
+  const internals =
+    window.__NOVRA_INTERNALS__ ||
+    Object.defineProperty(window, '__NOVRA_INTERNALS__', { value: {} }).__NOVRA_INTERNALS__;
+  if (Object.prototype.hasOwnProperty.call(internals, 'metadata')) return;
+  const metadata = Object.freeze({
+    currentWindow: Object.freeze({ label: __NOVRA_WINDOW_LABEL__ }),
+    currentWebview: Object.freeze({ label: __NOVRA_WEBVIEW_LABEL__ }),
+  });
+  Object.defineProperty(internals, 'metadata', { value: metadata, enumerable: true });
+})();
