@@ -18,4 +18,8 @@ struct PageScriptValues {
 // registry, call operation and drag-region scripts. Inject them into the top frame only.
 std::vector<std::string> page_scripts(const PageScriptValues& values);
 
+// The same without the bridge start-up script, for a caller that injects that one itself.
+std::vector<std::string> bridge_support_scripts(std::string_view window_label,
+                                                std::string_view webview_label);
+
 }  // namespace novra::shell
