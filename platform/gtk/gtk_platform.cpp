@@ -71,11 +71,12 @@ std::optional<std::string> GtkPlatform::engine_version() const {
 std::expected<void, Error> GtkPlatform::initialise_toolkit() {
   if (toolkit_ready_) return {};
   g_set_prgname(kDesktopApplicationId);
-  gdk_set_program_class(kDesktopApplicationId);
   // No argument vector: the program's command line changes nothing, not even GTK's options.
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(Error{"cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)"});
   }
+  // After initialisation: GTK derives a capitalised class from the program name while it starts.
+  gdk_set_program_class(kDesktopApplicationId);
   toolkit_ready_ = true;
   return {};
 }

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real program under a virtual X display.
+
+Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, no-service)
+       run_e2e.py --dialog-probe PATH dialog
+
+Each case starts its own Xvfb, its own wallet service and a fresh user profile, and ends
+every process it started, also when a check fails.
+"""
+
+import argparse
+import os
+import sys
+import time
+
+import harness
+from harness import Failure, check, wait_for
+from wallet_service import WalletService
+
+TITLE = "NOVRA Wallet"
+WIDTH, HEIGHT = 1280, 800
+MIN_WIDTH, MIN_HEIGHT = 360, 600
+START_TIMEOUT = 60
+RESULT_TIMEOUT = 60
+
+
+class Session:
+    """One test's display, processes and profile."""
+
+    def __init__(self, program):
+        self.program = program
+        self.children = harness.Children()
+        self.profile = harness.Profile()
+        self.display = harness.VirtualDisplay(self.children).name
+
+    def start(self, extra_environment=None):
+        environment = self.profile.environment(self.display)
+        environment.update(extra_environment or {})
+        return harness.RunningProgram(self.children, [self.program, "--ignored-argument"], environment)
+
+    def main_window(self):
+        return harness.find_window(self.display, TITLE, timeout=START_TIMEOUT)
+
+    def close(self, running, window):
+        harness.send_wm_delete(self.display, window)
+        status = running.wait(timeout=20)
+        check(status == 0, f"exit status after closing the window: {status}\n{running.stderr()}")
+
+    def end(self):
+        self.children.end_all()
+        self.profile.cleanup()
+
+
+def icon_expected(x, y):
+    """The program icon: a diagonal blend from #00FFD1 to #A756F7 over x + y."""
+    start, end = (0x00, 0xFF, 0xD1), (0xA7, 0x56, 0xF7)
+    return [s + (e - s) * (x + y) / 510 for s, e in zip(start, end)]
+
+
+def check_icon(display, window):
+    icons = harness.window_icons(display, window)
+    sizes = [(width, height) for width, height, _ in icons]
+    check((256, 256) in sizes, f"_NET_WM_ICON sizes {sizes} lack 256x256")
+    pixels = next(p for w, h, p in icons if (w, h) == (256, 256))
+    check(len(pixels) == 256 * 256, f"_NET_WM_ICON holds {len(pixels)} pixels")
+    for y in range(256):
+        for x in range(256):
+            argb = pixels[y * 256 + x]
+            alpha, rgb = argb >> 24 & 0xFF, [argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF]
+            check(alpha == 255, f"icon pixel ({x},{y}) has alpha {alpha}")
+            expected = icon_expected(x, y)
+            check(all(abs(a - b) <= 1 for a, b in zip(rgb, expected)),
+                  f"icon pixel ({x},{y}) is {rgb}, expected about {expected}")
+    corners = [pixels[0] & 0xFFFFFF, pixels[-1] & 0xFFFFFF]
+    check(corners == [0x00FFD1, 0xA756F7], f"icon corners {[hex(c) for c in corners]}")
+
+
+def check_window(display, window):
+    geometry = harness.window_geometry(display, window)
+    check((geometry["width"], geometry["height"]) == (WIDTH, HEIGHT), f"window size {geometry}")
+    centred = ((harness.SCREEN_WIDTH - WIDTH) // 2, (harness.SCREEN_HEIGHT - HEIGHT) // 2)
+    check(abs(geometry["x"] - centred[0]) <= 1 and abs(geometry["y"] - centred[1]) <= 1,
+          f"window at ({geometry['x']},{geometry['y']}), centred would be {centred}")
+    properties = harness.window_properties(display, window, "WM_NAME", "_NET_WM_NAME", "WM_CLASS",
+                                           "WM_NORMAL_HINTS")
+    check(f'WM_NAME(STRING) = "{TITLE}"' in properties or f'WM_NAME(UTF8_STRING) = "{TITLE}"' in properties,
+          f"WM_NAME:\n{properties}")
+    check(f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"' in properties, f"_NET_WM_NAME:\n{properties}")
+    check('WM_CLASS(STRING) = "com.novra.wallet", "com.novra.wallet"' in properties,
+          f"WM_CLASS:\n{properties}")
+    check(f"program specified minimum size: {MIN_WIDTH} by {MIN_HEIGHT}" in properties,
+          f"WM_NORMAL_HINTS:\n{properties}")
+    check_icon(display, window)
+
+
+def case_window(session):
+    """Title, size, position, minimum, icon and class; the data folder made on the first
+    start and reused on the second; closing the window ends the program with status 0."""
+    service = WalletService("cookie.html")
+    try:
+        check(not os.path.exists(session.profile.data_home), "the data home must not exist yet")
+        running = session.start()
+        window = session.main_window()
+        check_window(session.display, window)
+        first = service.wait_results(RESULT_TIMEOUT)
+        check(first == {"cookie": ""}, f"first start found a cookie: {first}")
+        folder = session.profile.data_folder
+        check(os.path.isdir(folder), f"{folder} was not created")
+        folder_identity = os.stat(folder).st_ino
+        marker = os.path.join(folder, "left-by-the-test")
+        open(marker, "w").close()
+        session.close(running, window)
+
+        running = session.start()
+        window = session.main_window()
+        second = service.wait_results(RESULT_TIMEOUT)
+        check(second == {"cookie": "wallet_session=kept"}, f"the cookie did not survive a restart: {second}")
+        check(os.stat(folder).st_ino == folder_identity and os.path.exists(marker),
+              "the data folder was replaced on the second start")
+        session.close(running, window)
+        check(harness.visible_windows(session.display, TITLE) == [], "a window remained after the exit")
+    finally:
+        service.stop()
+
+
+def case_bridge(session):
+    """What a wallet page gets from the bridge and the own origin."""
+    service = WalletService("probes.html")
+    try:
+        running = session.start()
+        window = session.main_window()
+        results = service.wait_results(RESULT_TIMEOUT)
+        check(results is not None, f"the probe page reported nothing\n{running.stderr()}")
+        check("error" not in results, f"the probe page failed: {results}")
+        expected = {
+            "marker": True,
+            "windowLabel": "main",
+            "webviewLabel": "main",
+            "setTitle": {"state": "rejected", "value": "Command plugin:window|set_title not allowed by ACL"},
+            "greet": {"state": "rejected", "value": "Command greet not allowed by ACL"},
+            "channelWithoutId": {"state": "rejected", "value": "missing channel id header"},
+            "channelWithId": {"state": "rejected", "value": "data not found"},
+            "ownOrigin": {"status": 200, "contentType": "text/html", "allowOrigin": "http://localhost:8081",
+                          "length": 417, "startsWithDoctype": True},
+            "wrongKeyRequest": {"state": "pending"},
+            "wrongKeyMessage": {"state": "pending"},
+            "title": "wallet probes",
+        }
+        wrong = {key: (results.get(key), value) for key, value in expected.items() if results.get(key) != value}
+        check(not wrong, "probe results differ (got, expected):\n" +
+              "\n".join(f"  {key}: {pair[0]!r} != {pair[1]!r}" for key, pair in wrong.items()))
+        # The page's own title does not rename the window.
+        check(harness.visible_windows(session.display, TITLE) == [window], "the window title changed")
+        mismatch_lines = [line for line in running.stderr().splitlines() if "wrong-key-from-page" in line]
+        check(len(mismatch_lines) == 2, f"expected one stderr line per forged call:\n{running.stderr()}")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_no_service(session):
+    """Nothing answers on port 8081: the engine shows its error page, the window stays, and
+    nothing is retried."""
+    running = session.start()
+    window = session.main_window()
+    time.sleep(3)
+    check(running.alive(), f"the program ended without a wallet service\n{running.stderr()}")
+    check(harness.window_geometry(session.display, window)["viewable"], "the window is no longer shown")
+    service = WalletService("cookie.html")
+    try:
+        time.sleep(3)
+        check(service.request_count() == 0, f"the program retried: {service.requests}")
+        check(running.alive(), "the program ended")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_dialog(session, probe):
+    """The missing-engine dialog: title, error icon type, modal; the link opens the default
+    browser and leaves the dialog; Esc closes it."""
+    opened = os.path.join(session.profile.root, "opened-addresses")
+    browser = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_browser.sh")
+    applications = os.path.join(session.profile.data_home, "applications")
+    os.makedirs(applications)
+    with open(os.path.join(applications, "novra-test-browser.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Test Browser\n"
+                    f"Exec={browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+    os.makedirs(session.profile.config_home)
+    with open(os.path.join(session.profile.config_home, "mimeapps.list"), "w") as associations:
+        associations.write("[Default Applications]\nx-scheme-handler/https=novra-test-browser.desktop\n"
+                           "x-scheme-handler/http=novra-test-browser.desktop\n")
+
+    environment = session.profile.environment(session.display)
+    environment["NOVRA_TEST_OPENED_FILE"] = opened
+    running = harness.RunningProgram(session.children, [probe], environment)
+    dialog = harness.find_window(session.display, "Error", timeout=START_TIMEOUT)
+    properties = harness.window_properties(session.display, dialog, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                           "WM_TRANSIENT_FOR")
+    check("_NET_WM_WINDOW_TYPE_DIALOG" in properties, f"not a dialog window:\n{properties}")
+    check("_NET_WM_STATE_MODAL" in properties, f"the dialog is not modal:\n{properties}")
+    check(len(harness.visible_windows(session.display, "Error")) == 1, "more than one dialog")
+
+    # Focus the link (the first focusable element before the OK button) and follow it.
+    display = session.display
+    harness.run_tool(["xdotool", "windowfocus", "--sync", str(dialog)], display)
+    harness.run_tool(["xdotool", "key", "--delay", "100", "shift+Tab", "Return"], display)
+    wait_for(lambda: os.path.exists(opened), 20, "the default browser to be started")
+    with open(opened) as opened_file:
+        addresses = opened_file.read().split()
+    check(addresses == ["https://webkitgtk.org/"], f"browser opened {addresses}")
+    time.sleep(0.5)
+    check(running.alive() and harness.visible_windows(display, "Error") == [dialog],
+          "following the link closed the dialog")
+
+    harness.run_tool(["xdotool", "windowfocus", "--sync", str(dialog)], display)
+    harness.run_tool(["xdotool", "key", "Escape"], display)
+    status = running.wait(timeout=20)
+    check(status == 0, f"dialog probe exit status {status}\n{running.stderr()}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program")
+    parser.add_argument("--dialog-probe")
+    parser.add_argument("case", choices=["window", "bridge", "no-service", "dialog"])
+    arguments = parser.parse_args()
+    harness.enter_own_network()
+
+    session = None
+    try:
+        session = Session(arguments.program)
+        if arguments.case == "dialog":
+            case_dialog(session, arguments.dialog_probe)
+        else:
+            {"window": case_window, "bridge": case_bridge, "no-service": case_no_service}[arguments.case](session)
+    except Failure as failure:
+        print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        if session is not None:
+            session.end()
+    print(f"PASS {arguments.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
