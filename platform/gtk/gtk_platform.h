@@ -20,7 +20,7 @@ class GtkPlatform final : public Platform {
   std::expected<std::filesystem::path, Error> roaming_config_folder() const override;
 
   std::optional<std::string> engine_version() const override;
-  std::string_view engine_name() const override { return "WebKitGTK"; }
+  std::string_view engine_name() const override { return "WebKitGTK runtime"; }
   std::string_view engine_download_address() const override { return "https://webkitgtk.org/"; }
 
   std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() override;
