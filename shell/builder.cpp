@@ -1,6 +1,7 @@
 #include "shell/builder.h"
 
 #include "context/fatal_stop.h"
+#include "shell/bridge_names.h"
 #include "shell/bridge_script.h"
 #include "shell/invoke_key.h"
 

@@ -10,9 +10,6 @@
 
 namespace novra::shell {
 
-// The command through which pages fetch data from a channel (the data-channel group's).
-inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
-
 struct ShellBuilder {
   std::string invoke_key;
   std::string bridge_script;
