@@ -191,7 +191,7 @@ def window_properties(display, window, *names):
 
 def window_icons(display, window):
     """The _NET_WM_ICON entries as (width, height, [ARGB ...]) triples."""
-    text = run_tool(["xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON"], display,
+    text = run_tool(["xprop", "-len", str(16 << 20), "-id", str(window), "-notype", "32c", "_NET_WM_ICON"], display,
                     timeout=60).stdout
     _, _, values = text.partition("=")
     numbers = [int(v) for v in values.replace("\n", " ").split(",") if v.strip()]

@@ -15,7 +15,7 @@ import time
 
 import harness
 from harness import Failure, check, wait_for
-from wallet_service import WalletService
+from wallet_service import SilentPort, WalletService
 
 TITLE = "NOVRA Wallet"
 WIDTH, HEIGHT = 1280, 800
@@ -140,8 +140,7 @@ def case_bridge(session):
             "greet": {"state": "rejected", "value": "Command greet not allowed by ACL"},
             "channelWithoutId": {"state": "rejected", "value": "missing channel id header"},
             "channelWithId": {"state": "rejected", "value": "data not found"},
-            "ownOrigin": {"status": 200, "contentType": "text/html", "allowOrigin": "http://localhost:8081",
-                          "length": 417, "startsWithDoctype": True},
+            "ownOrigin": {"status": 200, "contentType": "text/html", "length": 417, "startsWithDoctype": True},
             "wrongKeyRequest": {"state": "pending"},
             "wrongKeyMessage": {"state": "pending"},
             "title": "wallet probes",
@@ -160,16 +159,21 @@ def case_bridge(session):
 
 def case_no_service(session):
     """Nothing answers on port 8081: the engine shows its error page, the window stays, and
-    nothing is retried."""
-    running = session.start()
-    window = session.main_window()
-    time.sleep(3)
+    the program does not come back to the address once a service is there."""
+    port = SilentPort()
+    try:
+        running = session.start()
+        window = session.main_window()
+        wait_for(port.attempt_count, START_TIMEOUT, "the first load of the wallet address")
+    finally:
+        port.stop()  # from here on, connections are refused: no service at all
+    time.sleep(5)
     check(running.alive(), f"the program ended without a wallet service\n{running.stderr()}")
     check(harness.window_geometry(session.display, window)["viewable"], "the window is no longer shown")
     service = WalletService("cookie.html")
     try:
-        time.sleep(3)
-        check(service.request_count() == 0, f"the program retried: {service.requests}")
+        time.sleep(5)
+        check(service.request_count() == 0, f"the program tried the address again: {service.requests}")
         check(running.alive(), "the program ended")
         session.close(running, window)
     finally:

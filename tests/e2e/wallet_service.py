@@ -8,6 +8,8 @@ import http.server
 import json
 import os
 import queue
+import socket
+import struct
 import threading
 import time
 
@@ -77,4 +79,40 @@ class WalletService:
     def stop(self):
         self._server.shutdown()
         self._server.server_close()
+        self._thread.join(timeout=5)
+
+
+class SilentPort:
+    """A port 8081 on which nothing answers: each connection is counted and reset at once, so
+    the engine sees a failed load exactly as if no service were there, and the test sees when
+    (and how often) the engine tried."""
+
+    def __init__(self, port=PORT):
+        self.attempts = []
+        self._lock = threading.Lock()
+        self._socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self._socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self._socket.bind(("127.0.0.1", port))
+        self._socket.listen(16)
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self._socket.accept()
+            except OSError:
+                return
+            with self._lock:
+                self.attempts.append(time.monotonic())
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            connection.close()
+
+    def attempt_count(self):
+        with self._lock:
+            return len(self.attempts)
+
+    def stop(self):
+        self._socket.shutdown(socket.SHUT_RDWR)
+        self._socket.close()
         self._thread.join(timeout=5)
