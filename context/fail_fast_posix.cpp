@@ -4,6 +4,8 @@
 
 namespace novra {
 
-void fail_fast() { std::abort(); }
+void fail_fast() {
+  std::abort();
+}
 
 }  // namespace novra

@@ -19,7 +19,9 @@ void set_thread_report_name(std::string_view name) {
   current_thread_name[length] = '\0';
 }
 
-std::string_view thread_report_name() { return current_thread_name; }
+std::string_view thread_report_name() {
+  return current_thread_name;
+}
 
 void fatal_stop(std::string_view message, std::source_location where) {
   std::fprintf(stderr, "thread '%s' stopped at %s:%u: %.*s\n", current_thread_name, where.file_name(),

@@ -167,10 +167,12 @@ std::expected<std::optional<UrlPatternResult>, Error> UrlPattern::exec(
     if (!captures) return std::nullopt;
     UrlPatternComponentResult& out = result.components[i];
     out.input = std::move((**components)[i]);
-    // A custom expression's own named groups would add captures past the pattern's names.
-    const std::size_t count = std::min(captures->size(), component.group_names.size());
-    for (std::size_t g = 0; g < count; ++g)
-      out.groups.emplace_back(component.group_names[g], std::move((*captures)[g]));
+    for (std::size_t g = 0; g < component.group_names.size(); ++g) {
+      const std::size_t capture = component.group_captures[g];
+      std::optional<std::string> value =
+          capture <= captures->size() ? std::move((*captures)[capture - 1]) : std::nullopt;
+      out.groups.emplace_back(component.group_names[g], std::move(value));
+    }
   }
   return result;
 }

@@ -27,8 +27,6 @@ std::expected<std::string, Error> canonicalize_opaque_pathname(std::string_view 
 std::expected<std::string, Error> canonicalize_search(std::string_view value);
 std::expected<std::string, Error> canonicalize_hash(std::string_view value);
 
-bool is_special_scheme(std::string_view scheme);
-
 enum class InitType { pattern, url };
 
 // "process a URLPatternInit": for patterns, values stay pattern text; for URLs they are

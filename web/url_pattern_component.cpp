@@ -19,6 +19,7 @@ std::expected<CompiledComponent, Error> compile_component(std::string_view input
       .pattern_string = to_utf8(generate_pattern_string(*parts, options)),
       .regexp = *std::move(regexp),
       .group_names = std::move(generated.names),
+      .group_captures = std::move(generated.capture_numbers),
       .has_regexp_groups =
           std::ranges::any_of(*parts, [](const Part& part) { return part.type == PartType::regexp; }),
   };

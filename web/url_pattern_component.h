@@ -19,6 +19,7 @@ struct CompiledComponent {
   std::string pattern_string;
   PatternRegex regexp;
   std::vector<std::string> group_names;
+  std::vector<std::size_t> group_captures;  // capture number of each named group
   bool has_regexp_groups = false;
 };
 

@@ -41,6 +41,26 @@ std::u32string_view modifier_string(PartModifier modifier) {
   return U"";
 }
 
+// Named groups in a custom expression; the tokenizer already allows no other capturing group.
+std::size_t count_named_groups(std::u32string_view regexp) {
+  std::size_t count = 0;
+  bool in_class = false;
+  for (std::size_t i = 0; i < regexp.size(); ++i) {
+    const char32_t c = regexp[i];
+    if (c == U'\\') {
+      ++i;
+    } else if (in_class) {
+      in_class = c != U']';
+    } else if (c == U'[') {
+      in_class = true;
+    } else if (c == U'(' && regexp.substr(i + 1, 2) == U"?<" && i + 3 < regexp.size() &&
+               regexp[i + 3] != U'=' && regexp[i + 3] != U'!') {
+      ++count;
+    }
+  }
+  return count;
+}
+
 bool equals_code_point(std::u32string_view text, const std::optional<char32_t>& c) {
   return c ? text.size() == 1 && text[0] == *c : text.empty();
 }
@@ -218,6 +238,7 @@ RegexpAndNames generate_regexp_and_names(const std::vector<Part>& parts, const P
   const std::u32string segment_wildcard = segment_wildcard_regexp(options);
   std::u32string result = U"^";
   RegexpAndNames out;
+  std::size_t next_capture = 1;
   for (const Part& part : parts) {
     const std::u32string_view modifier = modifier_string(part.modifier);
     if (part.type == PartType::fixed_text) {
@@ -230,6 +251,8 @@ RegexpAndNames generate_regexp_and_names(const std::vector<Part>& parts, const P
       continue;
     }
     out.names.push_back(to_utf8(part.name));
+    out.capture_numbers.push_back(next_capture);
+    next_capture += 1 + (part.type == PartType::regexp ? count_named_groups(part.value) : 0);
     std::u32string regexp_value = part.value;
     if (part.type == PartType::segment_wildcard) {
       regexp_value = segment_wildcard;

@@ -47,6 +47,8 @@ std::expected<std::vector<Part>, Error> parse_pattern_string(std::u32string_view
 struct RegexpAndNames {
   std::string regexp;  // UTF-8, anchored at both ends
   std::vector<std::string> names;
+  // The capture number of each name: a custom expression's own named groups capture too.
+  std::vector<std::size_t> capture_numbers;
 };
 RegexpAndNames generate_regexp_and_names(const std::vector<Part>& parts, const PatternOptions& options);
 

@@ -1,5 +1,7 @@
 #include "web/url_pattern_regex.h"
 
+#include "web/url_pattern_regex_syntax.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -37,14 +39,15 @@ pcre2_match_context* match_context() {
 }  // namespace
 
 std::expected<PatternRegex, Error> PatternRegex::compile(std::string_view pattern, bool ignore_case) {
+  if (auto checked = check_ecmascript_regexp(pattern); !checked) return std::unexpected(checked.error());
   CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return std::unexpected(Error{"out of memory compiling a URL pattern"});
   // ECMAScript's \u{...}, \uXXXX and \xXX escapes; "$" only at the very end; "[^]" as any
   // code point; a back reference to a group that took no part matches the empty string.
   pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_ALT_BSUX);
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
-  std::uint32_t options =
-      PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF;
+  std::uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS |
+                          PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_BACKSLASH_C;
   if (ignore_case) options |= PCRE2_CASELESS;
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;

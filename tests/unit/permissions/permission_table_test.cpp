@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "web/url.h"
+
 namespace novra::context {
 namespace {
 
@@ -166,11 +168,11 @@ GrantEntry local_entry(std::vector<std::string> windows, std::vector<std::string
 
 TEST(PermissionTableWithGrants, LocalGrantsByLabel) {
   Grants grants;
-  grants.allowed["plugin:window|set_title"] = {local_entry({"main"}, {}, 7), local_entry({}, {"tool-1"}),
-                                               local_entry({"a1"}, {})};
-  grants.allowed["plugin:window|close"] = {local_entry({"main"}, {"main"})};
+  grants.allowed["plugin:window|set_title"] = {local_entry({"main"}, {}, 7), local_entry({}, {"tool-*"}),
+                                               local_entry({"[ab]?"}, {})};
+  grants.allowed["plugin:window|close"] = {local_entry({"*"}, {"*"})};
   grants.denied["plugin:window|close"] = {local_entry({"nothing-matches"}, {})};
-  grants.allowed["plugin:app|version"] = {local_entry({"any"}, {})};
+  grants.allowed["plugin:app|version"] = {local_entry({"*"}, {})};
   const PermissionTable table(shell_permission_manifests(), std::move(grants), false);
 
   const struct {
@@ -179,9 +181,9 @@ TEST(PermissionTableWithGrants, LocalGrantsByLabel) {
   } cases[] = {
       {"plugin:window|set_title", "main", "main", {7}},
       {"plugin:window|set_title", "main", "tool-1", {7, std::nullopt}},  // list order kept
-      {"plugin:window|set_title", "other", "tool-1", {std::nullopt}},
+      {"plugin:window|set_title", "other", "tool-", {std::nullopt}},
       {"plugin:window|set_title", "a1", "x", {std::nullopt}},
-      {"plugin:window|set_title", "main2", "tool", {}},
+      {"plugin:window|set_title", "main2", "tool", {}},  // globs match the whole label
       {"plugin:window|set_title", "", "", {}},
       {"plugin:window|close", "main", "main", {}},  // a matching denial ignores labels
       {"plugin:app|version", "any", "thing", {std::nullopt}},
@@ -202,6 +204,71 @@ TEST(PermissionTableWithGrants, LocalGrantsByLabel) {
     for (const GrantEntry& entry : *local) scopes.push_back(entry.scope_id);
     EXPECT_EQ(scopes, c.kept_scopes);
   }
+}
+
+GrantEntry remote_entry(std::string_view pattern, std::vector<std::string> windows,
+                        std::vector<std::string> webviews,
+                        std::optional<std::uint64_t> scope = std::nullopt) {
+  auto context = make_remote_context(pattern);
+  EXPECT_TRUE(context.has_value()) << pattern;
+  return GrantEntry{*std::move(context), std::move(windows), std::move(webviews), scope};
+}
+
+RemoteCaller remote(std::string_view address) {
+  auto url = web::parse_url(address);
+  EXPECT_TRUE(url.has_value()) << address;
+  return RemoteCaller{url ? *std::move(url) : web::Url{}};
+}
+
+TEST(PermissionTableWithGrants, RemoteGrantsByUrlPattern) {
+  Grants grants;
+  grants.allowed["plugin:window|set_title"] = {remote_entry("http://localhost:8081/*", {"main"}, {}, 1),
+                                               remote_entry("https://*.example.com/app/*", {"*"}, {}, 2),
+                                               local_entry({"*"}, {"*"}, 3)};
+  grants.allowed["plugin:window|close"] = {remote_entry("http://localhost:8081/*", {"*"}, {"*"})};
+  // A denial for one remote page beats the wider allowance, whatever the labels.
+  grants.denied["plugin:window|close"] = {remote_entry("http://localhost:8081/admin/*", {"nothing"}, {})};
+  const PermissionTable table(shell_permission_manifests(), std::move(grants), false);
+
+  const struct {
+    std::string_view key, caller, window;
+    std::vector<std::optional<std::uint64_t>> kept_scopes;  // empty: resolves to nothing
+  } cases[] = {
+      {"plugin:window|set_title", "http://localhost:8081/", "main", {1}},
+      {"plugin:window|set_title", "http://localhost:8081/wallet?x=1", "settings", {}},  // window label
+      {"plugin:window|set_title", "http://localhost:8082/", "main", {}},                // other port
+      {"plugin:window|set_title", "https://localhost:8081/", "main", {}},               // other scheme
+      {"plugin:window|set_title", "https://shop.example.com/app/cart", "main", {2}},
+      {"plugin:window|set_title", "https://example.com/app/cart", "main", {}},
+      {"plugin:window|close", "http://localhost:8081/wallet", "main", {std::nullopt}},
+      {"plugin:window|close", "http://localhost:8081/admin/users", "main", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::string(c.caller) + " " + std::string(c.window));
+    auto granted = table.resolve_access(c.key, c.window, "main", remote(c.caller));
+    if (c.kept_scopes.empty()) {
+      EXPECT_FALSE(granted.has_value());
+      continue;
+    }
+    ASSERT_TRUE(granted.has_value());
+    std::vector<std::optional<std::uint64_t>> scopes;
+    for (const GrantEntry& entry : *granted) scopes.push_back(entry.scope_id);
+    EXPECT_EQ(scopes, c.kept_scopes);
+  }
+  // The local entry admits only the own origin's pages; remote entries never do.
+  auto local = table.resolve_access("plugin:window|set_title", "main", "main", LocalCaller{});
+  ASSERT_TRUE(local.has_value());
+  ASSERT_EQ(local->size(), 1u);
+  EXPECT_EQ(local->front().scope_id, 3u);
+  EXPECT_FALSE(table.resolve_access("plugin:window|close", "main", "main", LocalCaller{}));
+}
+
+TEST(PermissionTableWithGrants, RemoteContextKeepsItsSourceAndRejectsBadPatterns) {
+  auto context = make_remote_context("http://localhost:8081/*");
+  ASSERT_TRUE(context.has_value());
+  EXPECT_EQ(context->source, "http://localhost:8081/*");
+  EXPECT_FALSE(make_remote_context("/relative").has_value());
+  EXPECT_FALSE(make_remote_context("http://localhost:8081/(").has_value());
 }
 
 }  // namespace
