@@ -124,7 +124,7 @@ enum class PercentEncodeSet {
 };
 
 // UTF-8 percent-encodes every byte of input that is in the set (and, for the form set with
-// space_as_plus, writes U+0020 as "+").
+// space_as_plus, writes U+0020 as "+"). Invalid UTF-8 is read as U+FFFD first.
 std::string percent_encode(std::string_view input, PercentEncodeSet set, bool space_as_plus = false);
 // Percent-decodes to bytes; malformed "%" sequences are kept as they are.
 std::string percent_decode(std::string_view input);
@@ -132,7 +132,9 @@ std::string percent_decode(std::string_view input);
 std::string percent_decode_utf8_lossy(std::string_view input);
 
 // The standard's "domain to ASCII" (UTS #46 processing). Declared here and defined once per
-// platform: libidn2 on Linux, IdnToAscii on Windows.
+// platform: libidn2 on Linux, IdnToAscii on Windows. With be_strict false, ASCII input is only
+// lower-cased (Punycode labels are kept as given); the host parser checks forbidden domain code
+// points and IPv4 forms itself, so a definition need not.
 std::expected<std::string, Error> domain_to_ascii(std::string_view domain, bool be_strict);
 
 }  // namespace novra::web
