@@ -26,6 +26,8 @@ struct HttpResponse {
   std::uint16_t status = 200;
   Headers headers;  // in the order they are to be sent
   std::vector<std::uint8_t> body;
+  // Leave the request unanswered: the page's fetch never settles (a dropped bridge call).
+  bool no_reply = false;
 };
 
 // First value of the named header (ASCII case-insensitive), if any.
