@@ -19,9 +19,14 @@ bool is_valid_window_label(std::string_view label) {
   return std::ranges::all_of(label, is_label_character);
 }
 
+std::expected<void, Error> check_window_label(std::string_view label) {
+  if (!is_valid_window_label(label)) return std::unexpected(Error{kInvalidLabelMessage});
+  return {};
+}
+
 std::expected<void, Error> check_new_window_label(std::string_view label,
                                                   std::span<const std::string> labels_in_use) {
-  if (!is_valid_window_label(label)) return std::unexpected(Error{kInvalidLabelMessage});
+  if (auto valid = check_window_label(label); !valid) return valid;
   if (std::ranges::find(labels_in_use, label) != labels_in_use.end()) {
     return std::unexpected(Error{"a window with label `" + std::string(label) + "` already exists"});
   }

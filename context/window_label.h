@@ -14,6 +14,9 @@ namespace novra::context {
 
 bool is_valid_window_label(std::string_view label);
 
+// Refuses a label with a character outside the allowed set.
+std::expected<void, Error> check_window_label(std::string_view label);
+
 // Refuses a label with another character, or one already used by an existing window.
 std::expected<void, Error> check_new_window_label(std::string_view label,
                                                   std::span<const std::string> labels_in_use);
