@@ -8,10 +8,12 @@
 namespace novra::context {
 
 WindowConfig build_main_window_config() {
+  auto address = web::parse_url(kWalletServiceAddress);
+  if (!address) fatal_stop("invalid main window address: " + address.error().message);
+
   WindowConfig window;
   window.label = "main";
-  // TODO: parse kWalletServiceAddress once the URL parser is in the web library.
-  window.url = ExternalUrl{web::Url{}};
+  window.url = ExternalUrl{std::move(*address)};
   window.center = true;
   window.width = 1280.0;
   window.height = 800.0;

@@ -49,7 +49,8 @@ TEST(DefaultWindowIcon, ColourIsAMonotonicBlendOfXPlusY) {
       ASSERT_EQ(colour_at(icon, x, sum - x), colour) << "x " << x << " y " << sum - x;
     }
     for (int channel = 0; channel < 3; ++channel) {
-      const double blend = kStart[channel] + (kEnd[channel] - kStart[channel]) * static_cast<double>(sum) / 510.0;
+      const double blend =
+          kStart[channel] + (kEnd[channel] - kStart[channel]) * static_cast<double>(sum) / 510.0;
       EXPECT_LE(std::abs(colour[channel] - blend), 1.0) << "x + y " << sum << " channel " << channel;
       const bool rising = kEnd[channel] > kStart[channel];
       EXPECT_TRUE(rising ? colour[channel] >= previous[channel] : colour[channel] <= previous[channel])
