@@ -74,7 +74,11 @@ void EngineEnvironment::answer(WebKitURISchemeRequest* request, const std::strin
     fail_scheme_request(request, plain_request.error());
     return;
   }
-  answer_scheme_request(request, handle(*plain_request));
+  const shell::HttpResponse response = handle(*plain_request);
+  // Left unfinished, the engine keeps the page's fetch pending: no answer, no error, and so
+  // no switch of the page to the message channel.
+  if (response.no_reply) return;
+  answer_scheme_request(request, response);
 }
 
 std::expected<std::reference_wrapper<EngineEnvironment>, Error> EngineEnvironments::for_options(
