@@ -31,6 +31,7 @@ std::vector<std::string> command_line_arguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  novra::platform::win32::remember_main_thread();
   novra::platform::win32::install_overflow_report();
   novra::platform::win32::name_current_thread("main");
 

@@ -13,6 +13,7 @@ namespace {
 // from a system TLS slot (no allocation, unlike the compiler's emulated thread_local) and
 // writes fixed pieces without formatting.
 std::atomic<DWORD> overflow_name_slot{TLS_OUT_OF_INDEXES};
+std::atomic<DWORD> main_thread_id{0};
 
 void write_to_stderr(std::string_view text) {
   const HANDLE error_stream = GetStdHandle(STD_ERROR_HANDLE);
@@ -71,6 +72,14 @@ void name_current_thread(std::string_view name) {
   overflow_name = name;
   if (const DWORD slot = overflow_name_slot.load(); slot != TLS_OUT_OF_INDEXES)
     TlsSetValue(slot, &overflow_name);
+}
+
+void remember_main_thread() {
+  main_thread_id.store(GetCurrentThreadId());
+}
+
+bool is_main_thread() {
+  return main_thread_id.load() == GetCurrentThreadId();
 }
 
 }  // namespace novra::platform::win32

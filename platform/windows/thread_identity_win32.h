@@ -21,4 +21,8 @@ void keep_stack_for_overflow_report();
 // reports, and the name in the overflow report. name must outlive the thread.
 void name_current_thread(std::string_view name);
 
+// The entry wrapper records the thread it runs on as the process's main thread.
+void remember_main_thread();
+bool is_main_thread();
+
 }  // namespace novra::platform::win32

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace novra::platform::win32 {
+
+// The task dialog for an error: no owner, the error icon, one OK button, the link address
+// clickable in the text, closable by Esc or the title-bar button. Returns when dismissed.
+void show_task_dialog(const ErrorDialog& dialog);
+
+// Opens an http or https address with the system's default action for it, shown normally.
+// Anything else is not opened: "open" on an arbitrary text could start a program.
+void open_web_address(std::string_view address);
+
+}  // namespace novra::platform::win32

@@ -1,0 +1,153 @@
+#include "platform/windows/window_win32.h"
+
+#include <exception>
+
+#include "context/fatal_stop.h"
+#include "platform/windows/engine_binding_win32.h"
+#include "platform/windows/text_win32.h"
+#include "platform/windows/window_geometry_win32.h"
+#include "shell/os_error.h"
+
+namespace novra::platform::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"NovraWindow";
+constexpr DWORD kExtendedStyle = 0;
+
+DWORD window_style(bool resizable) {
+  return resizable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
+}
+
+std::expected<void, Error> register_window_class(WNDPROC procedure) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return std::unexpected(Error{"registering the window class failed: " +
+                                 shell::describe_os_error(static_cast<int>(GetLastError()))});
+  return {};
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpec spec) {
+  if (auto registered = register_window_class(window_procedure); !registered)
+    return std::unexpected(std::move(registered.error()));
+  auto title = to_wide(spec.title);
+  if (!title) return std::unexpected(Error{"the window title is not UTF-8"});
+  OwnedIcon icon;
+  if (spec.icon) {
+    auto made = make_icon(*spec.icon);
+    if (!made) return std::unexpected(std::move(made.error()));
+    icon = std::move(*made);
+  }
+
+  const DWORD style = window_style(spec.resizable);
+  const HMONITOR monitor = primary_monitor();
+  const SIZE outer =
+      outer_size_for_client(spec.width, spec.height, monitor_dpi(monitor), style, kExtendedStyle);
+  const POINT corner =
+      spec.center ? centred_on_work_area(outer, monitor) : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+
+  auto window = std::unique_ptr<Win32Window>(new Win32Window(std::move(spec), std::move(icon)));
+  window->style_ = style;
+  // WM_NCCREATE ties the handle to the object, so messages sent during creation reach it.
+  const HWND handle =
+      CreateWindowExW(kExtendedStyle, kWindowClass, title->c_str(), style, corner.x, corner.y, outer.cx,
+                      outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), window.get());
+  if (handle == nullptr)
+    return std::unexpected(
+        Error{"creating the window failed: " + shell::describe_os_error(static_cast<int>(GetLastError()))});
+  if (window->icon_.get() != nullptr) {
+    SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window->icon_.get()));
+    SendMessageW(handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window->icon_.get()));
+  }
+  return window;
+}
+
+Win32Window::Win32Window(WindowSpec spec, OwnedIcon icon) : spec_(std::move(spec)), icon_(std::move(icon)) {}
+
+Win32Window::~Win32Window() {
+  web_view_.reset();
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+std::expected<std::reference_wrapper<WebView>, Error> Win32Window::create_web_view(WebViewSpec spec) {
+  if (window_ == nullptr) return std::unexpected(Error{"the window has been closed"});
+  if (web_view_) return std::unexpected(Error{"the window already has a web view"});
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  const EngineEnvironmentOptions options{
+      .user_data_folder = spec.engine.data_folder,
+      .browser_arguments = spec.engine.browser_arguments,
+      .language = user_interface_language(),
+      .target_compatible_browser_version = spec.engine.target_runtime_version,
+  };
+  auto web_view = create_engine_web_view(window_, options, std::move(spec));
+  if (!web_view) return std::unexpected(std::move(web_view.error()));
+  web_view_ = std::move(*web_view);
+  return std::ref(*web_view_);
+}
+
+LRESULT CALLBACK Win32Window::window_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* window = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    window->window_ = handle;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+  if (window == nullptr) return DefWindowProcW(handle, message, wparam, lparam);
+  // A C callback: nothing may escape it.
+  try {
+    return window->handle(message, wparam, lparam);
+  } catch (const std::exception& failure) {
+    fatal_stop(std::string("uncaught exception: ") + failure.what());
+  } catch (...) {
+    fatal_stop("uncaught exception of unknown type");
+  }
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_GETMINMAXINFO: {
+      if (!spec_.min_width && !spec_.min_height) break;
+      const SIZE minimum = outer_size_for_client(spec_.min_width.value_or(0), spec_.min_height.value_or(0),
+                                                 window_dpi(window_), style_, kExtendedStyle);
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      if (spec_.min_width) limits->ptMinTrackSize.x = minimum.cx;
+      if (spec_.min_height) limits->ptMinTrackSize.y = minimum.cy;
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: take the size the system suggests for it.
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(window_);
+      return 0;
+    case WM_NCDESTROY: {
+      // Gone from the screen: the object stays, inert, until the shell lets it go.
+      const HWND handle = std::exchange(window_, nullptr);
+      SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+      web_view_.reset();
+      if (spec_.on_closed) spec_.on_closed();
+      return DefWindowProcW(handle, message, wparam, lparam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+}  // namespace novra::platform::win32
