@@ -23,3 +23,6 @@ ctest --preset asan -j "$jobs" -L unit
 
 echo "== fuzz targets"
 scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
+
+echo "== Windows build: resources and runs under Wine"
+scripts/windows-test.sh

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# With a runtime registered for the user: no dialog; the main window is on screen, titled
+# "NOVRA Wallet", its inner area 1280 × 800, centred on the work area; the context was built
+# on a thread with 8 MiB of stack reserved; the run ends at the engine binding by the
+# fail-fast request with reason 7.
+# Usage: runtime_registered_test.sh <novra-wallet.exe> <novra_wine_probe.exe>
+source "$(dirname "$0")/wine_session.sh"
+program="$1"
+probe="$2"
+
+timeout 60 wine reg add 'HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
+  /v pv /t REG_SZ /d 143.0.3650.58 /f >/dev/null 2>&1
+
+timeout 120 wine "$probe" 90 "$program" 2>"$session_dir/stderr" | tr -d '\r' >"$session_dir/report" || true
+report="$session_dir/report"
+cat "$report"
+
+grep -q '^exit code=0xc0000409$' "$report" || fail "the run did not end by the fail-fast request"
+grep -q '^fail-fast reason=7 ' "$report" || fail "the fail-fast reason is not 7"
+grep -q "Failed to setup app: the WebView2 engine binding is not available in this build" "$session_dir/stderr" ||
+  fail "no fatal-stop report at the engine binding: $(cat "$session_dir/stderr")"
+grep -q '^thread ended .* reserved=8388608$' "$report" || fail "no thread with 8 MiB of stack reserved"
+! grep -q 'title=Error ' "$report" || fail "a dialog was shown"
+
+main_window=$(grep '^window class=NovraWindow ' "$report") || fail "no main window"
+[ "$(grep -c '^window class=NovraWindow ' "$report")" -eq 1 ] || fail "more than one main window"
+[[ "$main_window" == *" title=NOVRA Wallet visible=1 client=1280x800 "* ]] || fail "main window: $main_window"
+
+# Centred: equal margins (to a pixel) on the work area.
+read -r left top right bottom < <(sed -n 's/.* outer=\([-0-9]*\),\([-0-9]*\),\([-0-9]*\),\([-0-9]*\)$/\1 \2 \3 \4/p' <<<"$main_window")
+read -r work_left work_top work_right work_bottom < <(sed -n 's/^work-area \(.*\),\(.*\),\(.*\),\(.*\)$/\1 \2 \3 \4/p' "$report")
+margin_difference() { local difference=$(( ($1 - $2) - ($3 - $4) )); echo "${difference#-}"; }
+[ "$(margin_difference "$left" "$work_left" "$work_right" "$right")" -le 1 ] || fail "not centred across"
+[ "$(margin_difference "$top" "$work_top" "$work_bottom" "$bottom")" -le 1 ] || fail "not centred down"
+echo "runtime registered: main window 1280x800 centred, 8 MiB context thread, fail-fast at the engine binding"
