@@ -300,24 +300,25 @@ constexpr Member kMembers[] = {
     {"generalAutofillEnabled", required<&W::general_autofill_enabled, as_bool>},
 };
 
-// "minWidth" -> "min-width".
-std::string hyphenated(std::string_view camel_key) {
-  std::string key;
+// Whether key is camel_key written in lower case with hyphens ("minWidth" as "min-width").
+bool is_hyphenated_form(std::string_view key, std::string_view camel_key) {
+  std::size_t at = 0;
   for (const char c : camel_key) {
     if (c >= 'A' && c <= 'Z') {
-      key += '-';
-      key += static_cast<char>(c - 'A' + 'a');
+      if (at + 1 >= key.size() || key[at] != '-' || key[at + 1] != c - 'A' + 'a') return false;
+      at += 2;
     } else {
-      key += c;
+      if (at >= key.size() || key[at] != c) return false;
+      ++at;
     }
   }
-  return key;
+  return at == key.size();
 }
 
 const Member* find_member(std::string_view key) {
   for (const Member& member : kMembers) {
     if (key == member.key || (!member.extra_form.empty() && key == member.extra_form) ||
-        (!member.single_form && key == hyphenated(member.key))) {
+        (!member.single_form && is_hyphenated_form(key, member.key))) {
       return &member;
     }
   }
