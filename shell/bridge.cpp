@@ -1,6 +1,7 @@
 #include "shell/bridge.h"
 
 #include <mutex>
+#include <optional>
 
 #include "shell/bridge_message.h"
 #include "shell/bridge_request.h"
@@ -38,13 +39,43 @@ void Bridge::set_own_command_handler(OwnCommandHandler handler) {
   state_->own_command_handler = std::move(handler);
 }
 
-HttpResponse Bridge::handle_request(const HttpRequest&, const WebviewIdentity*) {
-  return {};
+HttpResponse Bridge::handle_request(const HttpRequest& request, const WebviewIdentity* webview) {
+  if (request.method == "OPTIONS") return bridge_options_response();
+  if (request.method != "POST") return bridge_text_response(405, "only POST and OPTIONS are allowed");
+  if (webview == nullptr) return bridge_text_response(500, "failed to acquire webview reference");
+
+  auto call = parse_bridge_request(request);
+  if (!call) return bridge_text_response(500, call.error().message);
+
+  // The engine wants an answer at once, so a call dropped without a reply still gets one
+  // that the page reads as "no reply".
+  std::optional<HttpResponse> answer;
+  admit(*call, *webview, ReplySink([&answer](Reply reply) { answer = bridge_reply_response(reply); }));
+  if (answer) return std::move(*answer);
+  return dropped_call_response();
 }
 
-void Bridge::handle_message(std::string_view, const WebviewIdentity&, std::string_view, const ScriptRunner&) {
+void Bridge::handle_message(std::string_view json, const WebviewIdentity& webview, std::string_view page_url,
+                            const ScriptRunner& run_script) {
+  auto call = parse_bridge_message(json, page_url);
+  if (!call) {
+    run_script(console_error_script(call.error().message));
+    return;
+  }
+  const std::uint32_t callback = call->callback;
+  const std::uint32_t error_callback = call->error_callback;
+  admit(*call, webview, ReplySink([&run_script, callback, error_callback](Reply reply) {
+    run_script(reply_script(reply, callback, error_callback));
+  }));
 }
 
-void Bridge::admit(const AdmittedCall&, const WebviewIdentity&, ReplySink) {}
+void Bridge::admit(const AdmittedCall& call, const WebviewIdentity& webview, ReplySink sink) {
+  const AdmissionGates gates{.invoke_key = state_->invoke_key,
+                             .resolve_access = state_->resolve_access,
+                             .registry = state_->registry,
+                             .registry_mutex = state_->registry_mutex,
+                             .own_command_handler = state_->own_command_handler};
+  shell::admit(gates, call, webview, std::move(sink));
+}
 
 }  // namespace novra::shell
