@@ -47,8 +47,7 @@ HttpResponse Bridge::handle_request(const HttpRequest& request, const WebviewIde
   auto call = parse_bridge_request(request);
   if (!call) return bridge_text_response(500, call.error().message);
 
-  // The engine wants an answer at once, so a call dropped without a reply still gets one
-  // that the page reads as "no reply".
+  // A call dropped without a reply leaves the request unanswered.
   std::optional<HttpResponse> answer;
   admit(*call, *webview, ReplySink([&answer](Reply reply) { answer = bridge_reply_response(reply); }));
   if (answer) return std::move(*answer);

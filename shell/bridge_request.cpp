@@ -130,6 +130,7 @@ HttpResponse bridge_text_response(std::uint16_t status, std::string_view text) {
 HttpResponse dropped_call_response() {
   HttpResponse response;
   response.status = 204;
+  response.no_reply = true;
   return with_cors(std::move(response));
 }
 

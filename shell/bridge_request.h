@@ -21,9 +21,9 @@ HttpResponse bridge_reply_response(const Reply& reply);
 // The answer to "OPTIONS": 200, "Access-Control-Allow-Headers: *", no body.
 HttpResponse bridge_options_response();
 
-// The answer to a call that admission dropped without a reply (a wrong invoke key): 204 and
-// no response-status header, which the page's call operation takes as "no reply", so neither
-// of its callbacks runs.
+// The answer to a call that admission dropped without a reply (a wrong invoke key): the
+// request is left unanswered. Should an engine answer it anyway, 204 without the
+// response-status header is what the page's call operation reads as "no reply".
 HttpResponse dropped_call_response();
 
 // Any other answer: the given status, "text/plain" and the text. Both carry the CORS headers.

@@ -197,9 +197,11 @@ TEST_F(BridgeRequests, WrongInvokeKeyGetsNoReplyAndOneEscapedLogLine) {
   HttpRequest request = call_request();
   set_header(request, "Novra-Invoke-Key", "forged\tkey\" 0123456789abcdefghij");
   testing::internal::CaptureStderr();
-  const Answer answer = answer_of(bridge.handle_request(request, &kMain));
+  const HttpResponse response = bridge.handle_request(request, &kMain);
   const std::string log = testing::internal::GetCapturedStderr();
+  const Answer answer = answer_of(response);
 
+  EXPECT_TRUE(response.no_reply);
   EXPECT_EQ(answer.status, 204);
   EXPECT_EQ(answer.response_status, "");  // the page's call reads this as "no reply"
   EXPECT_EQ(answer.body, "");
