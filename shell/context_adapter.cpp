@@ -12,6 +12,9 @@ template <class... Visitors>
 struct Overloaded : Visitors... {
   using Visitors::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 16, used for fuzzing).
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 constexpr std::uint16_t kSocksDefaultPort = 1080;
 
