@@ -137,7 +137,7 @@ class Window {
   // Creates the window's web view with its environment, settings, schemes, scripts and
   // message channel, and fills the window with it; the shell navigates it afterwards. The
   // Window owns the web view; the reference lives as long as the Window.
-  virtual std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec spec) = 0;
+  virtual std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec params) = 0;
 };
 
 // ---- The missing-engine dialog ----------------------------------------------------------
@@ -180,7 +180,7 @@ class Platform {
   virtual std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() = 0;
 
   // Only once the loop is running (from on_ready or later).
-  virtual std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec spec) = 0;
+  virtual std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) = 0;
 
   // Blocks until the user dismisses the dialog. Works before any window exists.
   virtual void show_error_dialog(const ErrorDialog& dialog) = 0;

@@ -86,9 +86,9 @@ std::expected<std::unique_ptr<EventLoop>, Error> GtkPlatform::create_event_loop(
   return std::make_unique<GtkEventLoop>();
 }
 
-std::expected<std::unique_ptr<Window>, Error> GtkPlatform::create_window(WindowSpec spec) {
+std::expected<std::unique_ptr<Window>, Error> GtkPlatform::create_window(WindowSpec params) {
   if (!toolkit_ready_) return std::unexpected(Error{"windows need the event loop to exist first"});
-  auto window = ToplevelWindow::create(environments_, std::move(spec));
+  auto window = ToplevelWindow::create(environments_, std::move(params));
   if (!window) return std::unexpected(window.error());
   return std::unique_ptr<Window>(std::move(*window));
 }

@@ -24,7 +24,7 @@ class GtkPlatform final : public Platform {
   std::string_view engine_download_address() const override { return "https://webkitgtk.org/"; }
 
   std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() override;
-  std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec spec) override;
+  std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) override;
 
   void show_error_dialog(const ErrorDialog& dialog) override;
   void open_with_default_browser(std::string_view address) override;

@@ -33,13 +33,13 @@ std::string page_message_text(WebKitJavascriptResult* result) {
 }  // namespace
 
 std::expected<std::unique_ptr<GtkWebView>, Error> GtkWebView::create(EngineEnvironment& environment,
-                                                                     WebViewSpec spec) {
-  return std::unique_ptr<GtkWebView>(new GtkWebView(environment, std::move(spec)));
+                                                                     WebViewSpec params) {
+  return std::unique_ptr<GtkWebView>(new GtkWebView(environment, std::move(params)));
 }
 
-GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec spec)
+GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec params)
     : environment_(environment),
-      spec_(std::move(spec)),
+      spec_(std::move(params)),
       content_manager_(adopt(webkit_user_content_manager_new())) {
   // The engine names no frame as the sender of a message, so the bridge lives in the top
   // frame only and a message's sender is always the top-level page.

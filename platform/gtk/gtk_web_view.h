@@ -19,7 +19,7 @@ inline constexpr const char* kMessageHandlerName = "ipc";
 class GtkWebView final : public WebView {
  public:
   static std::expected<std::unique_ptr<GtkWebView>, Error> create(EngineEnvironment& environment,
-                                                                  WebViewSpec spec);
+                                                                  WebViewSpec params);
   ~GtkWebView() override;
 
   void run_script(std::string_view script) override;
@@ -29,7 +29,7 @@ class GtkWebView final : public WebView {
   GtkWidget* widget() const { return GTK_WIDGET(web_view_.get()); }
 
  private:
-  GtkWebView(EngineEnvironment& environment, WebViewSpec spec);
+  GtkWebView(EngineEnvironment& environment, WebViewSpec params);
 
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer);

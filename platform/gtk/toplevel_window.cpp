@@ -30,23 +30,25 @@ std::expected<int, Error> whole_pixels(double value, const char* what) {
 }  // namespace
 
 std::expected<std::unique_ptr<ToplevelWindow>, Error> ToplevelWindow::create(EngineEnvironments& environments,
-                                                                             WindowSpec spec) {
-  for (auto [value, what] : {std::pair{spec.width, "width"}, std::pair{spec.height, "height"},
-                             std::pair{spec.min_width.value_or(0), "minimum width"},
-                             std::pair{spec.min_height.value_or(0), "minimum height"}}) {
+                                                                             WindowSpec params) {
+  for (auto [value, what] : {std::pair{params.width, "width"}, std::pair{params.height, "height"},
+                             std::pair{params.min_width.value_or(0), "minimum width"},
+                             std::pair{params.min_height.value_or(0), "minimum height"}}) {
     if (auto checked = whole_pixels(value, what); !checked) return std::unexpected(checked.error());
   }
   GObjectRef<GdkPixbuf> icon;
-  if (spec.icon) {
-    auto made = icon_pixbuf(*spec.icon);
+  if (params.icon) {
+    auto made = icon_pixbuf(*params.icon);
     if (!made) return std::unexpected(made.error());
     icon = std::move(*made);
   }
-  return std::unique_ptr<ToplevelWindow>(new ToplevelWindow(environments, std::move(spec), std::move(icon)));
+  return std::unique_ptr<ToplevelWindow>(
+      new ToplevelWindow(environments, std::move(params), std::move(icon)));
 }
 
-ToplevelWindow::ToplevelWindow(EngineEnvironments& environments, WindowSpec spec, GObjectRef<GdkPixbuf> icon)
-    : environments_(environments), spec_(std::move(spec)), icon_(std::move(icon)) {
+ToplevelWindow::ToplevelWindow(EngineEnvironments& environments, WindowSpec params,
+                               GObjectRef<GdkPixbuf> icon)
+    : environments_(environments), spec_(std::move(params)), icon_(std::move(icon)) {
   // GTK keeps toplevels in its own list; our reference keeps the object valid until we let go.
   window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   GtkWindow* window = gtk_window();
@@ -72,12 +74,12 @@ ToplevelWindow::~ToplevelWindow() {
   web_view_.reset();
 }
 
-std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web_view(WebViewSpec spec) {
+std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web_view(WebViewSpec params) {
   if (closed_) return std::unexpected(Error{"the window " + spec_.label + " is closed"});
   if (web_view_) return std::unexpected(Error{"the window " + spec_.label + " already has a web view"});
-  auto environment = environments_.for_options(spec.engine);
+  auto environment = environments_.for_options(params.engine);
   if (!environment) return std::unexpected(environment.error());
-  auto web_view = GtkWebView::create(*environment, std::move(spec));
+  auto web_view = GtkWebView::create(*environment, std::move(params));
   if (!web_view) return std::unexpected(web_view.error());
   web_view_ = std::move(*web_view);
   gtk_container_add(GTK_CONTAINER(window_.get()), web_view_->widget());

@@ -16,16 +16,16 @@ namespace novra::platform {
 class ToplevelWindow final : public Window {
  public:
   static std::expected<std::unique_ptr<ToplevelWindow>, Error> create(EngineEnvironments& environments,
-                                                                      WindowSpec spec);
+                                                                      WindowSpec params);
   ~ToplevelWindow() override;
 
   const std::string& label() const override { return spec_.label; }
-  std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec spec) override;
+  std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec params) override;
 
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
 
  private:
-  ToplevelWindow(EngineEnvironments& environments, WindowSpec spec, GObjectRef<GdkPixbuf> icon);
+  ToplevelWindow(EngineEnvironments& environments, WindowSpec params, GObjectRef<GdkPixbuf> icon);
   static void on_destroy(GtkWidget*, gpointer self);
 
   EngineEnvironments& environments_;

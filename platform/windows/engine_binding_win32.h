@@ -27,6 +27,6 @@ std::string user_interface_language();
 
 std::expected<std::unique_ptr<WebView>, Error> create_engine_web_view(HWND host_window,
                                                                       const EngineEnvironmentOptions& options,
-                                                                      WebViewSpec spec);
+                                                                      WebViewSpec params);
 
 }  // namespace novra::platform::win32

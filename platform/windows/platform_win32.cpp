@@ -90,8 +90,8 @@ class Win32Platform final : public Platform {
     return std::unique_ptr<EventLoop>(std::move(*loop));
   }
 
-  std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec spec) override {
-    auto window = win32::Win32Window::create(std::move(spec));
+  std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) override {
+    auto window = win32::Win32Window::create(std::move(params));
     if (!window) return std::unexpected(std::move(window.error()));
     return std::unique_ptr<Window>(std::move(*window));
   }

@@ -35,26 +35,26 @@ std::expected<void, Error> register_window_class(WNDPROC procedure) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpec spec) {
+std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpec params) {
   if (auto registered = register_window_class(window_procedure); !registered)
     return std::unexpected(std::move(registered.error()));
-  auto title = to_wide(spec.title);
+  auto title = to_wide(params.title);
   if (!title) return std::unexpected(Error{"the window title is not UTF-8"});
   OwnedIcon icon;
-  if (spec.icon) {
-    auto made = make_icon(*spec.icon);
+  if (params.icon) {
+    auto made = make_icon(*params.icon);
     if (!made) return std::unexpected(std::move(made.error()));
     icon = std::move(*made);
   }
 
-  const DWORD style = window_style(spec.resizable);
+  const DWORD style = window_style(params.resizable);
   const HMONITOR monitor = primary_monitor();
   const SIZE outer =
-      outer_size_for_client(spec.width, spec.height, monitor_dpi(monitor), style, kExtendedStyle);
+      outer_size_for_client(params.width, params.height, monitor_dpi(monitor), style, kExtendedStyle);
   const POINT corner =
-      spec.center ? centred_on_work_area(outer, monitor) : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+      params.center ? centred_on_work_area(outer, monitor) : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
 
-  auto window = std::unique_ptr<Win32Window>(new Win32Window(std::move(spec), std::move(icon)));
+  auto window = std::unique_ptr<Win32Window>(new Win32Window(std::move(params), std::move(icon)));
   window->style_ = style;
   // WM_NCCREATE ties the handle to the object, so messages sent during creation reach it.
   const HWND handle =
@@ -70,7 +70,8 @@ std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpe
   return window;
 }
 
-Win32Window::Win32Window(WindowSpec spec, OwnedIcon icon) : spec_(std::move(spec)), icon_(std::move(icon)) {}
+Win32Window::Win32Window(WindowSpec params, OwnedIcon icon)
+    : spec_(std::move(params)), icon_(std::move(icon)) {}
 
 Win32Window::~Win32Window() {
   web_view_.reset();
@@ -80,18 +81,18 @@ Win32Window::~Win32Window() {
   }
 }
 
-std::expected<std::reference_wrapper<WebView>, Error> Win32Window::create_web_view(WebViewSpec spec) {
+std::expected<std::reference_wrapper<WebView>, Error> Win32Window::create_web_view(WebViewSpec params) {
   if (window_ == nullptr) return std::unexpected(Error{"the window has been closed"});
   if (web_view_) return std::unexpected(Error{"the window already has a web view"});
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   const EngineEnvironmentOptions options{
-      .user_data_folder = spec.engine.data_folder,
-      .browser_arguments = spec.engine.browser_arguments,
+      .user_data_folder = params.engine.data_folder,
+      .browser_arguments = params.engine.browser_arguments,
       .language = user_interface_language(),
-      .target_compatible_browser_version = spec.engine.target_runtime_version,
+      .target_compatible_browser_version = params.engine.target_runtime_version,
   };
-  auto web_view = create_engine_web_view(window_, options, std::move(spec));
+  auto web_view = create_engine_web_view(window_, options, std::move(params));
   if (!web_view) return std::unexpected(std::move(web_view.error()));
   web_view_ = std::move(*web_view);
   return std::ref(*web_view_);

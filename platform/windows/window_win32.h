@@ -15,16 +15,16 @@ namespace novra::platform::win32 {
 // leaves nothing on screen but its own dialog.
 class Win32Window final : public Window {
  public:
-  static std::expected<std::unique_ptr<Win32Window>, Error> create(WindowSpec spec);
+  static std::expected<std::unique_ptr<Win32Window>, Error> create(WindowSpec params);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
 
   const std::string& label() const override { return spec_.label; }
-  std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec spec) override;
+  std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec params) override;
 
  private:
-  explicit Win32Window(WindowSpec spec, OwnedIcon icon);
+  explicit Win32Window(WindowSpec params, OwnedIcon icon);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -37,11 +37,11 @@ void FakeWebView::navigate(std::string_view address) {
   url_ = address;
 }
 
-std::expected<std::reference_wrapper<WebView>, Error> FakeWindow::create_web_view(WebViewSpec spec) {
-  platform_.log.push_back("create_web_view " + spec.label);
+std::expected<std::reference_wrapper<WebView>, Error> FakeWindow::create_web_view(WebViewSpec params) {
+  platform_.log.push_back("create_web_view " + params.label);
   if (platform_.web_view_failure) return std::unexpected(*platform_.web_view_failure);
-  web_view_ = std::make_unique<FakeWebView>(platform_, spec.label);
-  platform_.web_views.push_back(std::move(spec));
+  web_view_ = std::make_unique<FakeWebView>(platform_, params.label);
+  platform_.web_views.push_back(std::move(params));
   return std::ref(static_cast<WebView&>(*web_view_));
 }
 
@@ -77,10 +77,10 @@ std::expected<std::unique_ptr<EventLoop>, Error> FakePlatform::create_event_loop
   return std::make_unique<FakeEventLoop>(*this);
 }
 
-std::expected<std::unique_ptr<Window>, Error> FakePlatform::create_window(WindowSpec spec) {
-  log.push_back("create_window " + spec.label);
+std::expected<std::unique_ptr<Window>, Error> FakePlatform::create_window(WindowSpec params) {
+  log.push_back("create_window " + params.label);
   if (window_failure) return std::unexpected(*window_failure);
-  auto window = std::make_unique<FakeWindow>(*this, std::move(spec));
+  auto window = std::make_unique<FakeWindow>(*this, std::move(params));
   windows.push_back(window.get());
   return window;
 }

@@ -35,14 +35,14 @@ class FakeWebView : public WebView {
 
 class FakeWindow : public Window {
  public:
-  FakeWindow(FakePlatform& platform, WindowSpec spec) : platform_(platform), spec_(std::move(spec)) {}
+  FakeWindow(FakePlatform& platform, WindowSpec params) : platform_(platform), spec_(std::move(params)) {}
   const std::string& label() const override { return spec_.label; }
-  std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec spec) override;
+  std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec params) override;
 
   // What the user does: closes the window (once).
   void close();
 
-  const WindowSpec& spec() const { return spec_; }
+  const WindowSpec& params() const { return spec_; }
   FakeWebView* web_view() { return web_view_.get(); }
 
  private:
@@ -94,7 +94,7 @@ class FakePlatform : public Platform {
   std::string_view engine_name() const override { return "Fake Engine"; }
   std::string_view engine_download_address() const override { return "https://engine.example/download"; }
   std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() override;
-  std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec spec) override;
+  std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) override;
   void show_error_dialog(const ErrorDialog& dialog) override;
   void open_with_default_browser(std::string_view address) override;
   std::string_view os_name() const override { return "linux"; }

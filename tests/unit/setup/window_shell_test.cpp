@@ -122,7 +122,7 @@ TEST_F(WindowShellTest, ReadyCreatesWindowThenWebViewAndNavigatesToFirstAddress)
 
   EXPECT_THAT(platform.log, ElementsAre("create_window main", "create_web_view main",
                                         "navigate main http://localhost:8081/"));
-  const auto& window = platform.windows.at(0)->spec();
+  const auto& window = platform.windows.at(0)->params();
   EXPECT_EQ(window.title, "NOVRA Wallet");
   EXPECT_EQ(window.width, 1280);
   EXPECT_EQ(window.height, 800);
