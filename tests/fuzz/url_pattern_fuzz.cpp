@@ -24,10 +24,20 @@ std::optional<std::string>& member(UrlPatternInit& init, std::size_t component) 
   return *members[component % 8];
 }
 
+// A dictionary strips one trailing ":" from the protocol and one leading "?" or "#" from
+// search and hash, so a normalised component that has one gets it doubled on the way back in.
+std::string as_dictionary_value(UrlPatternComponent component, std::string value) {
+  if (component == UrlPatternComponent::protocol && value.ends_with(':')) return value + ':';
+  if (component == UrlPatternComponent::search && value.starts_with('?')) return '?' + value;
+  if (component == UrlPatternComponent::hash && value.starts_with('#')) return '#' + value;
+  return value;
+}
+
 void require_stable(const UrlPattern& pattern) {
   UrlPatternInit init;
   for (std::size_t c = 0; c < novra::web::kUrlPatternComponentCount; ++c) {
-    member(init, c) = pattern.component(static_cast<UrlPatternComponent>(c));
+    const auto component = static_cast<UrlPatternComponent>(c);
+    member(init, c) = as_dictionary_value(component, pattern.component(component));
   }
   auto again = UrlPattern::create(init);
   if (!again) {
