@@ -93,7 +93,8 @@ struct EngineOptions {
 };
 
 // The engine hands over a request to a registered scheme; the handler answers it at once.
-using SchemeHandler = std::function<shell::HttpResponse(const shell::HttpRequest&)>;
+// The request is the handler's to keep (a bridge call holds on to its headers).
+using SchemeHandler = std::function<shell::HttpResponse(shell::HttpRequest)>;
 
 struct SchemeRegistration {
   std::string scheme;  // e.g. "novra", "ipc"

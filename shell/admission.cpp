@@ -5,6 +5,7 @@
 
 #include "shell/bridge_names.h"
 #include "shell/bridge_text.h"
+#include "shell/json_text.h"
 
 namespace novra::shell {
 namespace {
@@ -34,8 +35,7 @@ bool keys_match(std::string_view received, std::string_view expected) {
 // are escaped or replaced, so the value cannot break or forge a line of the log.
 std::string loggable(std::string_view received) {
   const bool cut = received.size() > kLoggedKeyLimit;
-  std::string quoted = nlohmann::json(std::string(received.substr(0, kLoggedKeyLimit)))
-                           .dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace);
+  std::string quoted = json_string_literal(received.substr(0, kLoggedKeyLimit));
   if (cut) quoted += " (cut short)";
   return quoted;
 }

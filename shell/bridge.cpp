@@ -15,6 +15,7 @@ struct Bridge::State {
   std::mutex registry_mutex;
   CommandRegistry registry;
   OwnCommandHandler own_command_handler;
+  OriginCache origins;
 };
 
 Bridge::Bridge(std::string invoke_key, const context::PermissionTable& table, CommandRegistry registry)
@@ -39,12 +40,12 @@ void Bridge::set_own_command_handler(OwnCommandHandler handler) {
   state_->own_command_handler = std::move(handler);
 }
 
-HttpResponse Bridge::handle_request(const HttpRequest& request, const WebviewIdentity* webview) {
+HttpResponse Bridge::handle_request(HttpRequest request, const WebviewIdentity* webview) {
   if (request.method == "OPTIONS") return bridge_options_response();
   if (request.method != "POST") return bridge_text_response(405, "only POST and OPTIONS are allowed");
   if (webview == nullptr) return bridge_text_response(500, "failed to acquire webview reference");
 
-  auto call = parse_bridge_request(request);
+  auto call = parse_bridge_request(std::move(request), state_->origins);
   if (!call) return bridge_text_response(500, call.error().message);
 
   // A call dropped without a reply leaves the request unanswered.

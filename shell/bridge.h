@@ -34,7 +34,7 @@ class Bridge {
 
   // One request to the bridge scheme. webview is null when the web view that owns the request
   // no longer exists.
-  HttpResponse handle_request(const HttpRequest& request, const WebviewIdentity* webview);
+  HttpResponse handle_request(HttpRequest request, const WebviewIdentity* webview);
 
   // One bridge message posted by the page at page_url; replies run through run_script.
   void handle_message(std::string_view json, const WebviewIdentity& webview, std::string_view page_url,

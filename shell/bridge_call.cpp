@@ -1,5 +1,7 @@
 #include "shell/bridge_call.h"
 
+#include "shell/json_text.h"
+
 namespace novra::shell {
 
 Reply Reply::success(std::string json_text) {
@@ -11,12 +13,7 @@ Reply Reply::success(std::vector<std::uint8_t> bytes) {
 }
 
 Reply Reply::failure_text(std::string_view text) {
-  // Texts may quote page input (a command key), so invalid UTF-8 must not make dump() throw.
-  return Reply{
-      .kind = Kind::failure,
-      .json =
-          nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-      .bytes = {}};
+  return Reply{.kind = Kind::failure, .json = json_string_literal(text, JsonOutput::utf8), .bytes = {}};
 }
 
 bool ReplySink::reply(Reply reply) {

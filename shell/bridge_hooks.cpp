@@ -39,14 +39,14 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
 
   WebViewBridge wiring;
   wiring.schemes.push_back(
-      {.scheme = std::string(kOwnScheme), .handler = [state, window_origin](const HttpRequest& request) {
+      {.scheme = std::string(kOwnScheme), .handler = [state, window_origin](HttpRequest request) {
          return serve_own_origin(state->assets, request, window_origin);
        }});
   // The handler lives exactly as long as its web view, so the web view is there whenever
   // a request reaches it.
   wiring.schemes.push_back(
-      {.scheme = std::string(kBridgeRequestScheme), .handler = [state, identity](const HttpRequest& request) {
-         return state->bridge->handle_request(request, &identity);
+      {.scheme = std::string(kBridgeRequestScheme), .handler = [state, identity](HttpRequest request) {
+         return state->bridge->handle_request(std::move(request), &identity);
        }});
   wiring.scripts = bridge_support_scripts(setup.label, setup.label);
   wiring.on_message = [state, identity](platform::WebView& web_view, const platform::PageMessage& message) {

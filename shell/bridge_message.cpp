@@ -3,16 +3,13 @@
 #include <limits>
 
 #include "shell/bridge_names.h"
+#include "shell/json_text.h"
 #include "web/url.h"
 
 namespace novra::shell {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string json_string_literal(std::string_view text) {
-  return Json(std::string(text)).dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
-}
 
 std::expected<const Json*, Error> member(const Json& object, std::string_view name) {
   auto found = object.find(name);

@@ -43,15 +43,18 @@ std::expected<std::uint32_t, Error> callback_header(const Headers& headers, std:
 std::expected<web::MimeType, Error> content_type(const Headers& headers) {
   auto value = find_header(headers, "Content-Type");
   if (!value || !is_visible_header_text(*value)) return web::MimeType{"application", "octet-stream", {}};
+  // The page scripts send exactly these; parsing them would give the same values.
+  if (*value == kJson) return web::MimeType{"application", "json", {}};
+  if (*value == kOctetStream) return web::MimeType{"application", "octet-stream", {}};
   auto parsed = web::parse_mime_type(*value);
   if (!parsed) return std::unexpected(Error{"unknown content type"});
   return parsed;
 }
 
 std::expected<CallBody, Error> call_body(const web::MimeType& type, const std::vector<std::uint8_t>& body) {
-  const std::string essence = type.essence();
-  if (essence == kOctetStream) return CallBody{body};
-  if (essence == kJson) {
+  const bool is_application = type.type == "application";
+  if (is_application && type.subtype == "octet-stream") return CallBody{body};
+  if (is_application && type.subtype == "json") {
     if (body.empty()) return CallBody{nlohmann::json::object()};
     try {
       return CallBody{nlohmann::json::parse(body.begin(), body.end())};
@@ -63,6 +66,7 @@ std::expected<CallBody, Error> call_body(const web::MimeType& type, const std::v
 }
 
 HttpResponse with_cors(HttpResponse response) {
+  response.headers.reserve(response.headers.size() + 2);
   response.headers.emplace_back("Access-Control-Allow-Origin", "*");
   response.headers.emplace_back("Access-Control-Expose-Headers", std::string(kResponseStatusHeader));
   return response;
@@ -70,7 +74,7 @@ HttpResponse with_cors(HttpResponse response) {
 
 }  // namespace
 
-std::expected<AdmittedCall, Error> parse_bridge_request(const HttpRequest& request) {
+std::expected<AdmittedCall, Error> parse_bridge_request(HttpRequest request, OriginCache& origins) {
   AdmittedCall call;
   std::string_view path = request_path(request.url);
   if (path.starts_with('/')) path.remove_prefix(1);
@@ -86,7 +90,7 @@ std::expected<AdmittedCall, Error> parse_bridge_request(const HttpRequest& reque
   auto origin = find_header(request.headers, "Origin");
   if (!origin) return std::unexpected(Error{"missing Origin header"});
   if (!is_visible_header_text(*origin)) return std::unexpected(Error{"Origin header value must be a string"});
-  auto caller_url = web::parse_url(*origin);
+  auto caller_url = origins.parse(*origin);
   if (!caller_url) return std::unexpected(Error{"Origin header is not a valid URL"});
   call.caller_url = std::move(*caller_url);
 
@@ -100,13 +104,14 @@ std::expected<AdmittedCall, Error> parse_bridge_request(const HttpRequest& reque
   auto body = call_body(*type, request.body);
   if (!body) return std::unexpected(body.error());
   call.body = std::move(*body);
-  call.headers = request.headers;
+  call.headers = std::move(request.headers);
   return call;
 }
 
 HttpResponse bridge_reply_response(const Reply& reply) {
   HttpResponse response;
   response.status = 200;
+  response.headers.reserve(4);
   const bool is_bytes = reply.kind == Reply::Kind::success_bytes;
   response.headers.emplace_back("Content-Type", std::string(is_bytes ? kOctetStream : kJson));
   response.headers.emplace_back(std::string(kResponseStatusHeader),
@@ -122,6 +127,7 @@ HttpResponse bridge_reply_response(const Reply& reply) {
 HttpResponse bridge_text_response(std::uint16_t status, std::string_view text) {
   HttpResponse response;
   response.status = status;
+  response.headers.reserve(3);
   response.headers.emplace_back("Content-Type", "text/plain");
   response.body.assign(text.begin(), text.end());
   return with_cors(std::move(response));

@@ -7,13 +7,14 @@
 
 #include "shell/bridge_call.h"
 #include "shell/http.h"
+#include "shell/origin_cache.h"
 #include "web/error.h"
 
 namespace novra::shell {
 
 // Parses path, content type, invoke key, Origin, both callback headers and body, in that
-// order, stopping at the first failure with its text.
-std::expected<AdmittedCall, Error> parse_bridge_request(const HttpRequest& request);
+// order, stopping at the first failure with its text. The call keeps the request's headers.
+std::expected<AdmittedCall, Error> parse_bridge_request(HttpRequest request, OriginCache& origins);
 
 // 200 with the response-status header "ok" or "error" and the reply's body.
 HttpResponse bridge_reply_response(const Reply& reply);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/json_text.h"
 #include "shell/page_script_source.h"
 #include "shell/page_scripts_template.h"
 
@@ -10,8 +11,8 @@ namespace novra::shell {
 
 std::vector<std::string> bridge_support_scripts(std::string_view window_label,
                                                 std::string_view webview_label) {
-  const std::string window_literal = js_string_literal(window_label);
-  const std::string webview_literal = js_string_literal(webview_label);
+  const std::string window_literal = json_string_literal(window_label);
+  const std::string webview_literal = json_string_literal(webview_label);
   return {
       std::string(page_script_source::marker),
       fill_placeholders(page_script_source::internals, {{"__NOVRA_WINDOW_LABEL__", window_literal},

@@ -1,7 +1,5 @@
 #include "shell/page_scripts_template.h"
 
-#include <nlohmann/json.hpp>
-
 namespace novra::shell {
 
 std::string fill_placeholders(std::string_view script,
@@ -25,12 +23,6 @@ std::string fill_placeholders(std::string_view script,
   }
   if (position < script.size()) result.append(script.substr(position));
   return result;
-}
-
-std::string js_string_literal(std::string_view text) {
-  // ASCII output keeps U+2028/U+2029 and invalid UTF-8 from reaching the script as such.
-  return nlohmann::json(std::string(text))
-      .dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace novra::shell

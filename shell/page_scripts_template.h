@@ -14,7 +14,4 @@ namespace novra::shell {
 std::string fill_placeholders(std::string_view script,
                               std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
-// A text as a JavaScript string literal (JSON form, non-ASCII escaped).
-std::string js_string_literal(std::string_view text);
-
 }  // namespace novra::shell

@@ -1,5 +1,7 @@
 #include "web/percent_encoding.h"
 
+#include <algorithm>
+
 #include "web/url_utf8.h"
 
 namespace novra::web {
@@ -117,7 +119,10 @@ std::string percent_decode(std::string_view input) {
 }
 
 std::string percent_decode_utf8_lossy(std::string_view input) {
-  return utf8_decode_lossy(percent_decode(input));
+  std::string bytes = percent_decode(input);
+  // ASCII is valid UTF-8 as it stands; only other bytes need the second pass.
+  if (std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return bytes;
+  return utf8_decode_lossy(bytes);
 }
 
 }  // namespace novra::web

@@ -74,7 +74,7 @@ void EngineEnvironment::answer(WebKitURISchemeRequest* request, const std::strin
     fail_scheme_request(request, plain_request.error());
     return;
   }
-  const shell::HttpResponse response = handle(*plain_request);
+  const shell::HttpResponse response = handle(std::move(*plain_request));
   // Left unfinished, the engine keeps the page's fetch pending: no answer, no error, and so
   // no switch of the page to the message channel.
   if (response.no_reply) return;
