@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "web/utf8.h"
+
 namespace novra::web {
 namespace {
 
@@ -11,28 +13,10 @@ namespace {
 // matches only the same byte.
 constexpr char32_t kStrayByteBase = 0x110000;
 
-// Decodes one UTF-8 sequence at text[index], advancing index; strict (no overlongs, no
-// surrogates, nothing above U+10FFFF).
+// The code point at text[index], or the stray byte there, advancing index past it.
 char32_t next_character(std::string_view text, std::size_t& index) {
-  auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
-  std::uint8_t lead = byte(index);
-  std::size_t length = lead < 0x80             ? 1
-                       : (lead & 0xE0) == 0xC0 ? 2
-                       : (lead & 0xF0) == 0xE0 ? 3
-                       : (lead & 0xF8) == 0xF0 ? 4
-                                               : 0;
-  if (length == 1) return text[index++];
-  if (length == 0 || index + length > text.size()) return kStrayByteBase + byte(index++);
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(index + k) & 0xC0) != 0x80) return kStrayByteBase + byte(index++);
-    value = (value << 6) | (byte(index + k) & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return kStrayByteBase + byte(index++);
-  index += length;
-  return value;
+  if (auto code_point = next_utf8_code_point(text, index)) return *code_point;
+  return kStrayByteBase + static_cast<std::uint8_t>(text[index++]);
 }
 
 std::vector<char32_t> decode(std::string_view text) {

@@ -3,60 +3,10 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "web/utf8.h"
+
 namespace novra::web {
 namespace {
-
-// The parser works on code points, as the standard does: the text is read as UTF-8 and a byte
-// that is not part of valid UTF-8 becomes U+FFFD (which no rule below accepts).
-std::u32string decode_utf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
-    std::uint8_t lead = byte(i);
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (byte(i + k) & 0xC0) == 0x80;
-      value = (value << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && value >= kSmallest[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-    out.push_back(valid ? value : U'\uFFFD');
-    i += valid ? length : 1;
-  }
-  return out;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string to_utf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
-}
 
 bool is_http_whitespace(char32_t c) {
   return c == U'\n' || c == U'\r' || c == U'\t' || c == U' ';
@@ -166,7 +116,9 @@ std::string MimeType::serialize() const {
 }
 
 std::expected<MimeType, Error> parse_mime_type(std::string_view text) {
-  const std::u32string decoded = decode_utf8(text);
+  // The parser works on code points, as the standard does; a byte that is not part of valid
+  // UTF-8 becomes U+FFFD, which no rule accepts.
+  const std::u32string decoded = to_code_points(text);
   const std::u32string_view input = trim_whitespace(decoded);
   std::size_t position = 0;
 

@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace novra::web::url_pattern_detail {
+// Patterns are scalar-value strings: to_code_points and to_utf8 carry them between the forms.
+#include "web/utf8.h"
 
-// UTF-8 to code points; each invalid byte becomes U+FFFD (patterns are scalar-value strings).
-std::u32string to_code_points(std::string_view utf8);
-std::string to_utf8(std::u32string_view text);
+namespace novra::web::url_pattern_detail {
 
 bool is_ascii_digit(char32_t c);
 // The standard's "valid name code point": ID_Start (first) or ID_Continue, plus "$", "_" and
