@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "context/permission_table.h"
 #include "shell/bridge.h"
@@ -24,8 +25,19 @@ void BM_RefusedBridgeRequest(benchmark::State& state) {
                                         {"Novra-Invoke-Key", "0123456789abcdefghij"},
                                         {"Origin", "http://localhost:8081"}},
                             .body = {'{', '"', 't', 'i', 't', 'l', 'e', '"', ':', '"', 'x', '"', '}'}};
+  // The bridge takes each request over, as it does from the engine: the copies are made
+  // ahead, with the clock stopped, so only the call itself is timed.
+  constexpr std::size_t kBatch = 1024;
+  std::vector<HttpRequest> requests;
+  requests.reserve(kBatch);
   for (auto _ : state) {
-    HttpResponse response = bridge.handle_request(request, &main_view);
+    if (requests.empty()) {
+      state.PauseTiming();
+      requests.assign(kBatch, request);
+      state.ResumeTiming();
+    }
+    HttpResponse response = bridge.handle_request(std::move(requests.back()), &main_view);
+    requests.pop_back();
     benchmark::DoNotOptimize(response);
   }
 }

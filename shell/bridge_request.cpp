@@ -18,7 +18,7 @@ std::string_view request_path(std::string_view address) {
   const auto scheme_end = address.find("://");
   if (scheme_end == std::string_view::npos) return {};
   address.remove_prefix(scheme_end + 3);
-  address = address.substr(0, address.find_first_of("?#"));
+  address = without_query_and_fragment(address);
   const auto slash = address.find('/');
   return slash == std::string_view::npos ? std::string_view{} : address.substr(slash);
 }

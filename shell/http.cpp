@@ -23,4 +23,10 @@ std::optional<std::string_view> find_header(const Headers& headers, std::string_
   return std::nullopt;
 }
 
+std::string_view without_query_and_fragment(std::string_view address) {
+  // One pass: find_first_of would search the two-character set once per character.
+  const auto end = std::ranges::find_if(address, [](char c) { return c == '?' || c == '#'; });
+  return address.substr(0, static_cast<std::size_t>(end - address.begin()));
+}
+
 }  // namespace novra::shell

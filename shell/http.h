@@ -33,4 +33,7 @@ struct HttpResponse {
 // First value of the named header (ASCII case-insensitive), if any.
 std::optional<std::string_view> find_header(const Headers& headers, std::string_view name);
 
+// The address up to its first "?" or "#".
+std::string_view without_query_and_fragment(std::string_view address);
+
 }  // namespace novra::shell

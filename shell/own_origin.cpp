@@ -127,7 +127,7 @@ std::string_view own_origin_content_type(std::string_view name, std::span<const 
 HttpResponse serve_own_origin(const AssetLookup& lookup, const HttpRequest& request,
                               std::string_view window_origin) {
   std::string address = to_internal_address(request.url);
-  address.resize(std::min(address.find_first_of("?#"), address.size()));
+  address.resize(without_query_and_fragment(address).size());
   std::string_view request_path;
   if (std::string_view{address}.starts_with(kOwnOriginInternalPrefix)) {
     request_path = std::string_view{address}.substr(kOwnOriginInternalPrefix.size());
