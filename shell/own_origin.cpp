@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "shell/bridge_names.h"
-#include "shell/own_origin_utf8.h"
 #include "web/mime_sniff.h"
 #include "web/url.h"
+#include "web/url_utf8.h"
 
 namespace novra::shell {
 namespace {
@@ -38,7 +38,9 @@ std::optional<ResolvedAsset> resolve_asset(const AssetLookup& lookup, std::strin
     auto bytes = lookup(asset_path);
     if (!bytes) continue;
     if (asset_path.ends_with(".html")) {
-      std::string text = utf8_lossy(*bytes);
+      // Served as UTF-8 text: each invalid subpart becomes U+FFFD, as a browser would decode it.
+      const std::string text =
+          web::utf8_decode_lossy({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
       bytes->assign(text.begin(), text.end());
     }
     return ResolvedAsset{name, std::move(*bytes)};
