@@ -4,6 +4,16 @@
 
 namespace novra::shell {
 
+std::optional<nlohmann::json> json_arguments(const CallBody& body) {
+  if (const auto* value = std::get_if<nlohmann::json>(&body)) return *value;
+  if (const auto* checked = std::get_if<CheckedJsonText>(&body)) {
+    // Checked when the call was read, so building it cannot fail.
+    return nlohmann::json::parse(checked->text.begin(), checked->text.end(), nullptr,
+                                 /*allow_exceptions=*/false);
+  }
+  return std::nullopt;
+}
+
 Reply Reply::success(std::string json_text) {
   return Reply{.kind = Kind::success_json, .json = std::move(json_text), .bytes = {}};
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,7 +23,20 @@ struct WebviewIdentity {
   std::string webview_label;
 };
 
-using CallBody = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+// JSON arguments exactly as a request sent them, already checked to be well-formed. They are
+// built into a value only when a command reads them: most calls are refused before that, and
+// building costs more than checking.
+struct CheckedJsonText {
+  std::vector<std::uint8_t> text;
+  bool operator==(const CheckedJsonText&) const = default;
+};
+
+// A call's arguments: a JSON value (bridge messages), checked JSON text (bridge requests) or
+// raw bytes.
+using CallBody = std::variant<nlohmann::json, std::vector<std::uint8_t>, CheckedJsonText>;
+
+// The arguments as a JSON value; nothing when they are raw bytes.
+std::optional<nlohmann::json> json_arguments(const CallBody& body);
 
 struct AdmittedCall {
   std::string command_key;

@@ -51,16 +51,24 @@ std::expected<web::MimeType, Error> content_type(const Headers& headers) {
   return parsed;
 }
 
-std::expected<CallBody, Error> call_body(const web::MimeType& type, const std::vector<std::uint8_t>& body) {
+// The JSON reader's own text for a body that failed the check: what it met and where.
+std::string json_reader_error(const std::vector<std::uint8_t>& text) {
+  try {
+    [[maybe_unused]] const auto value = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& error) {
+    return error.what();
+  }
+  return "invalid JSON";
+}
+
+std::expected<CallBody, Error> call_body(const web::MimeType& type, std::vector<std::uint8_t> body) {
   const bool is_application = type.type == "application";
-  if (is_application && type.subtype == "octet-stream") return CallBody{body};
+  if (is_application && type.subtype == "octet-stream") return CallBody{std::move(body)};
   if (is_application && type.subtype == "json") {
     if (body.empty()) return CallBody{nlohmann::json::object()};
-    try {
-      return CallBody{nlohmann::json::parse(body.begin(), body.end())};
-    } catch (const nlohmann::json::exception& error) {
-      return std::unexpected(Error{error.what()});
-    }
+    if (!nlohmann::json::accept(body.begin(), body.end()))
+      return std::unexpected(Error{json_reader_error(body)});
+    return CallBody{CheckedJsonText{std::move(body)}};
   }
   return std::unexpected(Error{fill_braces("content type {} is not implemented", type.serialize())});
 }
@@ -101,7 +109,7 @@ std::expected<AdmittedCall, Error> parse_bridge_request(HttpRequest request, Ori
   if (!error_callback) return std::unexpected(error_callback.error());
   call.error_callback = *error_callback;
 
-  auto body = call_body(*type, request.body);
+  auto body = call_body(*type, std::move(request.body));
   if (!body) return std::unexpected(body.error());
   call.body = std::move(*body);
   call.headers = std::move(request.headers);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,53 @@ TEST_F(BridgeRequests, BodiesAreReadByContentType) {
     expect_answer(
         answer_of(bridge.handle_request(request, &kMain)),
         {200, "application/json", R"("Command plugin:window|set_title not allowed by ACL")", "error"});
+  }
+}
+
+// Hands a call's arguments straight back: JSON as its value's text, bytes as they came.
+class EchoGroup final : public CommandGroup {
+ public:
+  bool handle(std::string_view, const AdmittedCall& call, ReplySink& sink) override {
+    if (auto value = json_arguments(call.body)) {
+      sink.reply(Reply::success(value->dump()));
+    } else {
+      sink.reply(Reply::success(std::get<std::vector<std::uint8_t>>(call.body)));
+    }
+    return true;
+  }
+};
+
+TEST(BridgeRequestArguments, ReachTheCommandAsSent) {
+  CommandRegistry registry;
+  registry.add("echo", std::make_unique<EchoGroup>());
+  Bridge bridge(
+      std::string(kKey),
+      [](std::string_view, const WebviewIdentity&, const context::CallerOrigin&) {
+        return AccessDecision{.granted = true, .own_command_manifest = false};
+      },
+      std::move(registry));
+
+  struct Case {
+    std::string content_type;
+    std::string body;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"application/json",
+       R"({"title":"x","ids":[1,2.5,null]})",
+       {200, "application/json", R"({"ids":[1,2.5,null],"title":"x"})", "ok"}},
+      {"application/json; charset=utf-8", R"("\u00e9")", {200, "application/json", "\"\xC3\xA9\"", "ok"}},
+      {"application/json", "", {200, "application/json", "{}", "ok"}},
+      {"application/octet-stream",
+       std::string("\0\xFF{", 3),
+       {200, "application/octet-stream", std::string("\0\xFF{", 3), "ok"}},
+  };
+  for (const auto& [content_type, body, answer] : cases) {
+    SCOPED_TRACE(content_type + " " + body);
+    HttpRequest request = call_request("plugin:echo%7Cback");
+    set_header(request, "Content-Type", content_type);
+    request.body.assign(body.begin(), body.end());
+    expect_answer(answer_of(bridge.handle_request(request, &kMain)), answer);
   }
 }
 
