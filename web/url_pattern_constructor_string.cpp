@@ -115,29 +115,15 @@ class ConstructorStringParser {
           --ipv6_bracket_depth_;
         } else if (is_port_prefix() && ipv6_bracket_depth_ == 0) {
           change_state(State::port, 1);
-        } else if (is_pathname_start()) {
-          change_state(State::pathname, 0);
-        } else if (is_search_prefix()) {
-          change_state(State::search, 1);
-        } else if (is_hash_prefix()) {
-          change_state(State::hash, 1);
+        } else {
+          enter_pathname_search_or_hash();
         }
         break;
       case State::port:
-        if (is_pathname_start()) {
-          change_state(State::pathname, 0);
-        } else if (is_search_prefix()) {
-          change_state(State::search, 1);
-        } else if (is_hash_prefix()) {
-          change_state(State::hash, 1);
-        }
+        enter_pathname_search_or_hash();
         break;
       case State::pathname:
-        if (is_search_prefix()) {
-          change_state(State::search, 1);
-        } else if (is_hash_prefix()) {
-          change_state(State::hash, 1);
-        }
+        enter_search_or_hash();
         break;
       case State::search:
         if (is_hash_prefix()) change_state(State::hash, 1);
@@ -147,6 +133,22 @@ class ConstructorStringParser {
         break;
     }
     return {};
+  }
+
+  // After the authority, a component ends where the pathname, the search or the hash starts.
+  void enter_pathname_search_or_hash() {
+    if (is_pathname_start()) {
+      change_state(State::pathname, 0);
+    } else {
+      enter_search_or_hash();
+    }
+  }
+  void enter_search_or_hash() {
+    if (is_search_prefix()) {
+      change_state(State::search, 1);
+    } else if (is_hash_prefix()) {
+      change_state(State::hash, 1);
+    }
   }
 
   std::optional<std::string>* member(State state) {
