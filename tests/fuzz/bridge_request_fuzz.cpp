@@ -1,11 +1,14 @@
 // Arbitrary bridge requests through parsing and admission: every answer must carry the CORS
-// headers, and a reply-bearing answer must say "ok" or "error".
+// headers, a reply-bearing answer must say "ok" or "error", and JSON arguments the bridge
+// accepted must build into a value when a command reads them.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "context/permission_table.h"
 #include "shell/bridge.h"
@@ -22,12 +25,42 @@ std::string_view next_field(std::string_view& input) {
   return field;
 }
 
+// Reads every call's arguments as a command would: JSON text that passed the bridge's check
+// must build into a value.
+class ArgumentsGroup final : public novra::shell::CommandGroup {
+ public:
+  bool handle(std::string_view, const novra::shell::AdmittedCall& call,
+              novra::shell::ReplySink& sink) override {
+    const auto value = novra::shell::json_arguments(call.body);
+    if (std::holds_alternative<novra::shell::CheckedJsonText>(call.body) &&
+        (!value || value->is_discarded())) {
+      std::abort();
+    }
+    sink.reply(novra::shell::Reply::success(std::string("null")));
+    return true;
+  }
+};
+
+// A bridge that grants every call, so calls reach the groups.
+novra::shell::Bridge granting_bridge() {
+  using namespace novra::shell;
+  CommandRegistry registry = make_builtin_command_registry();
+  registry.add("args", std::make_unique<ArgumentsGroup>());
+  return Bridge(
+      std::string(kKey),
+      [](std::string_view, const WebviewIdentity&, const novra::context::CallerOrigin&) {
+        return AccessDecision{.granted = true, .own_command_manifest = false};
+      },
+      std::move(registry));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace novra::shell;
   static const novra::context::PermissionTable table = novra::context::build_permission_table();
-  static Bridge bridge(std::string(kKey), table, make_builtin_command_registry());
+  static Bridge refusing(std::string(kKey), table, make_builtin_command_registry());
+  static Bridge granting = granting_bridge();
   static const WebviewIdentity main_view{.window_label = "main", .webview_label = "main"};
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -47,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.headers.emplace_back(std::string(name), std::string(next_field(input)));
   request.body.assign(input.begin(), input.end());
 
+  Bridge& bridge = (selector & 16) ? granting : refusing;
   const HttpResponse response = bridge.handle_request(request, (selector & 8) ? nullptr : &main_view);
   if (find_header(response.headers, "Access-Control-Allow-Origin") != "*") std::abort();
   if (response.no_reply) return 0;
