@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "context/permission_table.h"
-#include "shell/bridge.h"
+#include "shell/bridge/bridge.h"
 #include "shell/own_origin.h"
 #include "web/brotli.h"
 

@@ -2,7 +2,7 @@
 // request's Origin value.
 #include <benchmark/benchmark.h>
 
-#include "web/url.h"
+#include "web/url/url.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // it for a remote grant.
 #include <benchmark/benchmark.h>
 
-#include "web/url.h"
-#include "web/url_pattern.h"
+#include "web/url/url.h"
+#include "web/url_pattern/url_pattern.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "context/window_config.h"
-#include "web/url.h"
+#include "web/url/url.h"
 
 namespace novra::context {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "web/error.h"
-#include "web/url_pattern.h"
+#include "web/url_pattern/url_pattern.h"
 
 namespace novra::context {
 

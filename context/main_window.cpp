@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "context/fatal_stop.h"
-#include "web/url.h"
+#include "process/fatal_stop.h"
+#include "web/url/url.h"
 
 namespace novra::context {
 

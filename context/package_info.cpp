@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "context/fatal_stop.h"
+#include "process/fatal_stop.h"
 
 namespace novra::context {
 

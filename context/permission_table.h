@@ -16,7 +16,7 @@
 
 #include "context/grant.h"
 #include "context/permission_vocabulary.h"
-#include "web/url.h"
+#include "web/url/url.h"
 
 namespace novra::context {
 

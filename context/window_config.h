@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "web/url.h"
+#include "web/url/url.h"
 
 namespace novra::context {
 

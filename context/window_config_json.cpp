@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "context/window_label.h"
-#include "web/url.h"
+#include "web/url/url.h"
 
 namespace novra::context {
 namespace {

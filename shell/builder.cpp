@@ -1,9 +1,9 @@
 #include "shell/builder.h"
 
-#include "context/fatal_stop.h"
-#include "shell/bridge_names.h"
-#include "shell/bridge_script.h"
-#include "shell/invoke_key.h"
+#include "process/fatal_stop.h"
+#include "shell/bridge/invoke_key.h"
+#include "shell/bridge/names.h"
+#include "shell/bridge/script.h"
 
 namespace novra::shell {
 

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "shell/own_origin_base.h"
-#include "web/url.h"
+#include "web/url/url.h"
 
 namespace novra::shell {
 namespace {

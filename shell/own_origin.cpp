@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "shell/bridge_names.h"
-#include "web/mime_sniff.h"
-#include "web/url.h"
-#include "web/url_utf8.h"
+#include "shell/bridge/names.h"
+#include "web/mime/sniff.h"
+#include "web/url/url.h"
+#include "web/utf8.h"
 
 namespace novra::shell {
 namespace {

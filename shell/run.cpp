@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/bridge_hooks.h"
+#include "shell/bridge/hooks.h"
 #include "shell/context_adapter.h"
 #include "shell/window_shell.h"
 

@@ -1,6 +1,6 @@
 #include "shell/window_origin.h"
 
-#include "web/url.h"
+#include "web/url/url.h"
 
 namespace novra::shell {
 namespace {

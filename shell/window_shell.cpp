@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "context/fatal_stop.h"
+#include "process/fatal_stop.h"
 #include "shell/browser_arguments.h"
 #include "shell/data_folder.h"
 #include "shell/missing_runtime_dialog.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "context/app_context.h"
-#include "context/fatal_stop.h"
 #include "platform/platform.h"
+#include "process/fatal_stop.h"
+#include "process/stack_overflow_report.h"
+#include "process/thread.h"
 #include "shell/builder.h"
 #include "shell/run.h"
-#include "shell/stack_overflow_report.h"
-#include "shell/thread.h"
 
 namespace {
 
@@ -21,15 +21,15 @@ constexpr char kContextThreadName[] = "context-builder";
 }  // namespace
 
 int main(int argc, char** argv) {
-  novra::shell::install_stack_overflow_report();
+  novra::process::install_stack_overflow_report();
   novra::set_thread_report_name("main");
 
   auto platform = novra::platform::make_platform();
   if (!platform) novra::fatal_stop("no platform layer in this build");
   auto builder = novra::shell::make_shell_builder(*platform);
 
-  auto context = novra::shell::compute_on_thread(kContextThreadName, kContextThreadStackBytes,
-                                                 [] { return novra::context::build_app_context(); });
+  auto context = novra::process::compute_on_thread(kContextThreadName, kContextThreadStackBytes,
+                                                   [] { return novra::context::build_app_context(); });
   if (!context) novra::fatal_stop("unable to create thread with 8MiB stack: " + context.error().message);
 
   // Arguments are accepted and ignored; the shell only keeps them.

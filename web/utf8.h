@@ -20,4 +20,8 @@ std::u32string to_code_points(std::string_view text);
 void append_utf8(std::string& out, char32_t code_point);
 std::string to_utf8(std::u32string_view text);
 
+// UTF-8 decode without BOM handling, re-encoded as UTF-8: each maximal invalid subsequence
+// becomes U+FFFD, as the Encoding Standard's UTF-8 decoder does. Valid input comes back unchanged.
+std::string utf8_decode_lossy(std::string_view bytes);
+
 }  // namespace novra::web

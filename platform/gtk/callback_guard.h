@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "context/fatal_stop.h"
+#include "process/fatal_stop.h"
 
 namespace novra::platform {
 

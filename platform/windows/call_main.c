@@ -2,4 +2,6 @@
    hand over to the program's main. */
 int main(int argc, char** argv);
 
-int novra_call_program_main(int argc, char** argv) { return main(argc, argv); }
+int novra_call_program_main(int argc, char** argv) {
+  return main(argc, argv);
+}

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "context/fatal_stop.h"
-#include "shell/os_error.h"
+#include "process/fatal_stop.h"
+#include "process/os_error.h"
 
 namespace novra::platform::win32 {
 namespace {
@@ -14,7 +14,7 @@ constexpr UINT kReadyMessage = WM_APP + 1;
 constexpr UINT kExitMessage = WM_APP + 2;
 
 std::string last_error_text() {
-  return shell::describe_os_error(static_cast<int>(GetLastError()));
+  return process::describe_os_error(static_cast<int>(GetLastError()));
 }
 
 }  // namespace

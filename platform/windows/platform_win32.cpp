@@ -2,7 +2,6 @@
 #include <memory>
 #include <vector>
 
-#include "context/fatal_stop.h"
 #include "platform/platform.h"
 #include "platform/windows/dpi_awareness_win32.h"
 #include "platform/windows/engine_runtime_win32.h"
@@ -12,7 +11,8 @@
 #include "platform/windows/text_win32.h"
 #include "platform/windows/thread_identity_win32.h"
 #include "platform/windows/window_win32.h"
-#include "shell/os_error.h"
+#include "process/fatal_stop.h"
+#include "process/os_error.h"
 
 namespace novra::platform {
 namespace {
@@ -50,7 +50,7 @@ class Win32Platform final : public Platform {
     if (!wide_name || !wide_value || wide_name->empty() || wide_name->find(L'=') != std::wstring::npos)
       return std::unexpected(Error{"invalid environment variable name or value"});
     if (!SetEnvironmentVariableW(wide_name->c_str(), wide_value->c_str()))
-      return std::unexpected(Error{shell::describe_os_error(static_cast<int>(GetLastError()))});
+      return std::unexpected(Error{process::describe_os_error(static_cast<int>(GetLastError()))});
     return {};
   }
 

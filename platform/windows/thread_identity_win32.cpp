@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "context/fatal_stop.h"
 #include "platform/windows/text_win32.h"
 #include "platform/windows/win32.h"
+#include "process/fatal_stop.h"
 
 namespace novra::platform::win32 {
 namespace {

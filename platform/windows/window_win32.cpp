@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "context/fatal_stop.h"
 #include "platform/windows/engine_binding_win32.h"
 #include "platform/windows/text_win32.h"
 #include "platform/windows/window_geometry_win32.h"
-#include "shell/os_error.h"
+#include "process/fatal_stop.h"
+#include "process/os_error.h"
 
 namespace novra::platform::win32 {
 namespace {
@@ -29,7 +29,7 @@ std::expected<void, Error> register_window_class(WNDPROC procedure) {
   window_class.lpszClassName = kWindowClass;
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     return std::unexpected(Error{"registering the window class failed: " +
-                                 shell::describe_os_error(static_cast<int>(GetLastError()))});
+                                 process::describe_os_error(static_cast<int>(GetLastError()))});
   return {};
 }
 
@@ -62,7 +62,7 @@ std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpe
                       outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), window.get());
   if (handle == nullptr)
     return std::unexpected(
-        Error{"creating the window failed: " + shell::describe_os_error(static_cast<int>(GetLastError()))});
+        Error{"creating the window failed: " + process::describe_os_error(static_cast<int>(GetLastError()))});
   if (window->icon_.get() != nullptr) {
     SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window->icon_.get()));
     SendMessageW(handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window->icon_.get()));

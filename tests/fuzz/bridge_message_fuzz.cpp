@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "context/permission_table.h"
-#include "shell/bridge.h"
+#include "shell/bridge/bridge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace novra::shell;

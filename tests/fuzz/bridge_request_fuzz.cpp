@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "context/permission_table.h"
-#include "shell/bridge.h"
+#include "shell/bridge/bridge.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "web/mime_sniff.h"
+#include "web/mime/sniff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);

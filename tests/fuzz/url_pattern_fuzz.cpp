@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "web/url_pattern.h"
+#include "web/url_pattern/url_pattern.h"
 
 namespace {
 

@@ -1,0 +1,16 @@
+#include <string>
+
+#include "shell/bridge/names.h"
+#include "shell/own_origin_base.h"
+
+namespace novra::shell {
+
+// The engine serves the own origin from a reserved host under "localhost", in "http" unless
+// the window asks for "https".
+std::string own_origin_base(bool use_https) {
+  std::string base(kOwnOriginWindows);
+  if (use_https) base.insert(base.find(':'), "s");
+  return base + "/";
+}
+
+}  // namespace novra::shell

@@ -1,0 +1,132 @@
+#include "shell/bridge/admission.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/bridge/json_text.h"
+#include "shell/bridge/names.h"
+#include "shell/bridge/text.h"
+
+namespace novra::shell {
+namespace {
+
+constexpr std::string_view kGroupPrefix = "plugin:";
+constexpr std::string_view kLocalhost = "localhost";
+// A real key is 20 characters; anything much longer is cut so a page cannot flood the log.
+constexpr std::size_t kLoggedKeyLimit = 64;
+
+bool is_registered(std::string_view scheme, std::span<const std::string_view> registered_schemes) {
+  return scheme == kOwnSchemeWord ||
+         std::ranges::find(registered_schemes, scheme) != registered_schemes.end();
+}
+
+// Compares in time independent of where the texts first differ, so the run's key cannot be
+// found a character at a time.
+bool keys_match(std::string_view received, std::string_view expected) {
+  if (expected.empty() || received.size() != expected.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    difference |= static_cast<unsigned char>(received[i] ^ expected[i]);
+  }
+  return difference == 0;
+}
+
+// The received value as a JSON string literal: control characters, quotes and invalid UTF-8
+// are escaped or replaced, so the value cannot break or forge a line of the log.
+std::string loggable(std::string_view received) {
+  const bool cut = received.size() > kLoggedKeyLimit;
+  std::string quoted = json_string_literal(received.substr(0, kLoggedKeyLimit));
+  if (cut) quoted += " (cut short)";
+  return quoted;
+}
+
+void report_key_mismatch(std::string_view received) {
+  const std::string line = "invoke key mismatch: received " + loggable(received) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+context::CallerOrigin classify_caller(const web::Url& caller_url,
+                                      std::span<const std::string_view> registered_schemes) {
+  const std::string& scheme = caller_url.scheme();
+  const std::string_view host = caller_url.host_record() ? std::string_view{*caller_url.host_record()} : "";
+
+  // The own origin and each registered scheme's own host, as the Windows engine shows them:
+  // http(s)://<name>.localhost. The application base is the own origin here, so matching its
+  // scheme, host and port adds nothing to this rule.
+  if (scheme == "http" || scheme == "https") {
+    if (host.size() > kLocalhost.size() + 1 && host.ends_with(kLocalhost) &&
+        host[host.size() - kLocalhost.size() - 1] == '.') {
+      const std::string_view name = host.substr(0, host.size() - kLocalhost.size() - 1);
+      if (is_registered(name, registered_schemes)) return context::LocalCaller{};
+    }
+  }
+  // The same origins as this engine shows them: <name>://localhost.
+  if (is_registered(scheme, registered_schemes) && host == kLocalhost) return context::LocalCaller{};
+
+  return context::RemoteCaller{caller_url};
+}
+
+CommandKeyParts split_command_key(std::string_view command_key) {
+  if (command_key.size() < kGroupPrefix.size() || !command_key.starts_with(kGroupPrefix)) return {};
+  const std::string_view rest = command_key.substr(kGroupPrefix.size());
+  const auto bar = rest.find('|');
+  CommandKeyParts parts{.is_group_command = true, .group = rest.substr(0, bar), .command = {}};
+  if (bar != std::string_view::npos) {
+    const std::string_view after = rest.substr(bar + 1);
+    parts.command = after.substr(0, after.find('|'));
+  }
+  return parts;
+}
+
+AccessResolver permission_table_resolver(const context::PermissionTable& table, std::mutex& table_mutex) {
+  return [&table, &table_mutex](std::string_view command_key, const WebviewIdentity& webview,
+                                const context::CallerOrigin& caller) {
+    std::lock_guard lock(table_mutex);
+    return AccessDecision{
+        .granted = table.resolve_access(command_key, webview.window_label, webview.webview_label, caller)
+                       .has_value(),
+        .own_command_manifest = table.has_own_command_manifest()};
+  };
+}
+
+void admit(const AdmissionGates& gates, const AdmittedCall& call, const WebviewIdentity& webview,
+           ReplySink sink) {
+  const context::CallerOrigin caller = classify_caller(call.caller_url);
+
+  if (!keys_match(call.invoke_key, gates.invoke_key)) {
+    report_key_mismatch(call.invoke_key);
+    return;  // dropped: the page hears nothing
+  }
+
+  const AccessDecision access = gates.resolve_access(call.command_key, webview, caller);
+  const CommandKeyParts key = split_command_key(call.command_key);
+
+  const bool is_local = std::holds_alternative<context::LocalCaller>(caller);
+  const bool check_applies = !(is_local && !access.own_command_manifest && !key.is_group_command);
+  if (check_applies && !access.granted && call.command_key != kChannelFetchCommand) {
+    sink.reply(Reply::failure_text(fill_braces("Command {} not allowed by ACL", call.command_key)));
+    return;
+  }
+
+  if (key.is_group_command) {
+    std::unique_lock lock(gates.registry_mutex);
+    CommandGroup* group = gates.registry.find(key.group);
+    if (group == nullptr) {
+      lock.unlock();
+      sink.reply(Reply::failure_text(fill_braces("plugin {} not found", key.group)));
+      return;
+    }
+    const bool handled = group->handle(key.command, call, sink);
+    lock.unlock();
+    if (!handled) sink.reply(Reply::failure_text(fill_braces("Command {} not found", key.command)));
+    return;
+  }
+
+  const bool handled = gates.own_command_handler && gates.own_command_handler(call, sink);
+  if (!handled) sink.reply(Reply::failure_text(fill_braces("Command {} not found", call.command_key)));
+}
+
+}  // namespace novra::shell

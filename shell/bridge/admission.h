@@ -1,0 +1,58 @@
+#pragma once
+
+// The gates a bridge call passes before anything runs: caller origin, invoke key, access,
+// dispatch. Each gate's refusal is its own reply text.
+
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "context/permission_table.h"
+#include "shell/bridge/call.h"
+#include "shell/bridge/command_registry.h"
+
+namespace novra::shell {
+
+// Schemes the shell registers on every web view; pages under them count as local.
+inline constexpr std::string_view kRegisteredSchemes[] = {"novra", "ipc"};
+
+// Local for the own origin in either form ("http(s)://novra.localhost", "novra://localhost")
+// and for a registered scheme's host ("http(s)://ipc.localhost", "ipc://localhost").
+context::CallerOrigin classify_caller(
+    const web::Url& caller_url, std::span<const std::string_view> registered_schemes = kRegisteredSchemes);
+
+struct CommandKeyParts {
+  bool is_group_command = false;
+  std::string_view group;    // text after "plugin:" up to the first "|"
+  std::string_view command;  // text after that "|" up to the next one; empty when there is none
+};
+CommandKeyParts split_command_key(std::string_view command_key);
+
+struct AccessDecision {
+  bool granted = false;               // access resolution found grant entries
+  bool own_command_manifest = false;  // the table holds a manifest for the program's own commands
+};
+using AccessResolver = std::function<AccessDecision(
+    std::string_view command_key, const WebviewIdentity& webview, const context::CallerOrigin& caller)>;
+// Resolves against the table under its lock; the table and the mutex must outlive the resolver.
+AccessResolver permission_table_resolver(const context::PermissionTable& table, std::mutex& table_mutex);
+
+// Bare command names of the program's own; says whether it handled the call.
+using OwnCommandHandler = std::function<bool(const AdmittedCall& call, ReplySink& sink)>;
+
+struct AdmissionGates {
+  std::string_view invoke_key;
+  const AccessResolver& resolve_access;
+  const CommandRegistry& registry;
+  std::mutex& registry_mutex;
+  const OwnCommandHandler& own_command_handler;  // empty: handles nothing
+};
+
+// Runs the gates in order and replies at most once. A wrong invoke key writes one line to
+// standard error and drops the call without any reply.
+void admit(const AdmissionGates& gates, const AdmittedCall& call, const WebviewIdentity& webview,
+           ReplySink sink);
+
+}  // namespace novra::shell

@@ -1,0 +1,53 @@
+#include "shell/bridge/command_registry.h"
+
+#include <algorithm>
+
+#include "shell/bridge/data_channel.h"
+#include "shell/bridge/names.h"
+
+namespace novra::shell {
+namespace {
+
+// The built-in groups are registered so that their names resolve, but none of their
+// commands is carried out for a page.
+class InertGroup final : public CommandGroup {
+ public:
+  bool handle(std::string_view, const AdmittedCall&, ReplySink&) override { return false; }
+};
+
+}  // namespace
+
+void CommandRegistry::add(std::string name, std::unique_ptr<CommandGroup> group) {
+  auto existing =
+      std::find_if(groups_.begin(), groups_.end(), [&](const auto& entry) { return entry.first == name; });
+  if (existing != groups_.end()) {
+    existing->second = std::move(group);
+    return;
+  }
+  groups_.emplace_back(std::move(name), std::move(group));
+}
+
+CommandGroup* CommandRegistry::find(std::string_view name) const {
+  for (const auto& [group_name, group] : groups_) {
+    if (group_name == name) return group.get();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> CommandRegistry::names() const {
+  std::vector<std::string> result;
+  result.reserve(groups_.size());
+  for (const auto& entry : groups_) result.push_back(entry.first);
+  return result;
+}
+
+CommandRegistry make_builtin_command_registry() {
+  CommandRegistry registry;
+  for (std::string_view name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
+    registry.add(std::string(name), std::make_unique<InertGroup>());
+  }
+  registry.add(std::string(kChannelGroup), std::make_unique<DataChannelGroup>());
+  return registry;
+}
+
+}  // namespace novra::shell

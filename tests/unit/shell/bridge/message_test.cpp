@@ -1,0 +1,90 @@
+#include "shell/bridge/message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "context/permission_table.h"
+#include "shell/bridge/bridge.h"
+
+namespace novra::shell {
+namespace {
+
+constexpr std::string_view kKey = "0123456789abcdefghij";
+const WebviewIdentity kMain{.window_label = "main", .webview_label = "main"};
+
+std::string message(std::string_view cmd, std::string_view extra = "") {
+  return std::string(R"({"cmd":")") + std::string(cmd) + R"(","callback":11,"error":22,"payload":{},)" +
+         std::string(extra) + R"("invokeKey":")" + std::string(kKey) + "\"}";
+}
+
+class BridgeMessages : public ::testing::Test {
+ protected:
+  std::vector<std::string> run(std::string_view json, std::string_view page = "http://localhost:8081/") {
+    std::vector<std::string> scripts;
+    bridge.handle_message(json, kMain, page, [&](std::string_view script) { scripts.emplace_back(script); });
+    return scripts;
+  }
+
+  context::PermissionTable table = context::build_permission_table();
+  Bridge bridge{std::string(kKey), table, make_builtin_command_registry()};
+};
+
+TEST_F(BridgeMessages, RepliesRunTheCallbackRunner) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {message("plugin:window|set_title"), "http://localhost:8081/",
+       R"(window.__NOVRA_INTERNALS__.runCallback(22, "Command plugin:window|set_title not allowed by ACL"))"},
+      {message("greet"), "novra://localhost/",
+       R"(window.__NOVRA_INTERNALS__.runCallback(22, "Command greet not found"))"},
+      {message("plugin:channel|fetch", R"("options":{"headers":{"Novra-Channel-Id":"3"}},)"),
+       "http://localhost:8081/", R"(window.__NOVRA_INTERNALS__.runCallback(22, "data not found"))"},
+      {message("plugin:channel|fetch", R"("options":{"headers":{},"customProtocolIpcBlocked":true},)"),
+       "http://localhost:8081/",
+       R"(window.__NOVRA_INTERNALS__.runCallback(22, "missing channel id header"))"},
+  };
+  for (const auto& [json, page, script] : cases) {
+    EXPECT_EQ(run(json, page), std::vector<std::string>{script}) << json;
+  }
+}
+
+TEST_F(BridgeMessages, UnreadableMessagesGoToTheConsoleOnly) {
+  const auto bad_json = run("{\"cmd\": ");
+  ASSERT_EQ(bad_json.size(), 1u);
+  EXPECT_TRUE(bad_json[0].starts_with("console.error(\"[json.exception.parse_error")) << bad_json[0];
+  EXPECT_TRUE(bad_json[0].ends_with("\")"));
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"[]", R"(console.error("message must be a JSON object"))"},
+      {R"({"callback":1,"error":2,"invokeKey":"k"})", R"(console.error("missing field \"cmd\""))"},
+      {R"({"cmd":"x","callback":-1,"error":2,"invokeKey":"k"})",
+       R"(console.error("field \"callback\" must be an unsigned 32-bit number"))"},
+      {R"({"cmd":"x","callback":1,"error":4294967296,"invokeKey":"k"})",
+       R"(console.error("field \"error\" must be an unsigned 32-bit number"))"},
+      {R"({"cmd":"x","callback":1,"error":2,"options":{"headers":{"a":1}},"invokeKey":"k"})",
+       R"(console.error("header \"a\" must be a string"))"},
+      {R"({"cmd":"x","callback":1,"error":2})", R"(console.error("missing field \"invokeKey\""))"},
+  };
+  for (const auto& [json, script] : cases) EXPECT_EQ(run(json), std::vector<std::string>{script}) << json;
+
+  // A page address that is no URL cannot be classified: the call goes no further.
+  EXPECT_EQ(run(message("greet"), ""),
+            std::vector<std::string>{R"(console.error("page address is not a valid URL"))"});
+}
+
+TEST_F(BridgeMessages, WrongInvokeKeyRunsNothing) {
+  std::string json = message("greet");
+  json.replace(json.find(kKey), kKey.size(), "wrong");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(run(json).empty());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "invoke key mismatch: received \"wrong\"\n");
+}
+
+TEST(BridgeMessageReply, BytesTravelAsNumbersAndTextsAreEscaped) {
+  EXPECT_EQ(reply_script(Reply::success(std::vector<std::uint8_t>{0, 255}), 1, 2),
+            "window.__NOVRA_INTERNALS__.runCallback(1, [0,255])");
+  EXPECT_EQ(console_error_script("a\"b\n\xFF</script>"), R"(console.error("a\"b\n\ufffd</script>"))");
+}
+
+}  // namespace
+}  // namespace novra::shell

@@ -1,1 +1,0 @@
-#include "web/error.h"

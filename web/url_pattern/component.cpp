@@ -1,0 +1,35 @@
+#include "web/url_pattern/component.h"
+
+#include <algorithm>
+#include <array>
+
+#include "web/url_pattern/text.h"
+
+namespace novra::web::url_pattern_detail {
+
+std::expected<CompiledComponent, Error> compile_component(std::string_view input,
+                                                          const EncodingCallback& encode,
+                                                          const PatternOptions& options) {
+  auto parts = parse_pattern_string(to_code_points(input), options, encode);
+  if (!parts) return std::unexpected(parts.error());
+  RegexpAndNames generated = generate_regexp_and_names(*parts, options);
+  auto regexp = PatternRegex::compile(generated.regexp, options.ignore_case);
+  if (!regexp) return std::unexpected(regexp.error());
+  return CompiledComponent{
+      .pattern_string = to_utf8(generate_pattern_string(*parts, options)),
+      .regexp = *std::move(regexp),
+      .group_names = std::move(generated.names),
+      .group_captures = std::move(generated.capture_numbers),
+      .has_regexp_groups =
+          std::ranges::any_of(*parts, [](const Part& part) { return part.type == PartType::regexp; }),
+  };
+}
+
+bool matches_special_scheme(const CompiledComponent& protocol) {
+  static constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp",   "file", "http",
+                                                                      "https", "ws",   "wss"};
+  return std::ranges::any_of(kSpecialSchemes,
+                             [&](std::string_view scheme) { return protocol.regexp.test(scheme); });
+}
+
+}  // namespace novra::web::url_pattern_detail
