@@ -9,7 +9,6 @@ set(novra_host_env ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG
 execute_process(
   COMMAND ${novra_host_env} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${NOVRA_HOST_BUILD_DIR} -G Ninja
           -DCMAKE_BUILD_TYPE=Release -DNOVRA_HOST_BUILD=ON -DNOVRA_BUILD_TESTS=OFF -DNOVRA_BUILD_BENCH=OFF
-          -DNOVRA_TESTDATA_DIR=${NOVRA_TESTDATA_DIR}
   RESULT_VARIABLE novra_host_configure_result)
 if(NOT novra_host_configure_result EQUAL 0)
   message(FATAL_ERROR "Configuring the host build in ${NOVRA_HOST_BUILD_DIR} failed")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: unit and end-to-end tests in a release build, unit tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target for a while.
+# AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target for a while; the unit tests
+# with nothing outside the repository in reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -13,6 +14,9 @@ echo "== release build: unit and end-to-end tests"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs" -L 'unit|e2e|install'
+
+echo "== unit tests again with nothing beside the checkout"
+ctest --preset release -L isolation --output-on-failure
 
 echo "== ASan + UBSan build: unit tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading the shared conformance data from the web-library tests.
+// Reading the conformance data in tests/data (see tests/data/SOURCES.md) from the web-library tests.
 
 #include <cstdint>
 #include <filesystem>
