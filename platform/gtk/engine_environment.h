@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ref.h"
+#include "platform/gtk/permission_prompt.h"
 #include "platform/platform.h"
 
 namespace novra::platform {
@@ -30,6 +31,9 @@ class EngineEnvironment {
   void add_scheme_handler(WebKitWebView* web_view, const std::string& scheme, SchemeHandler handler);
   void remove_web_view(WebKitWebView* web_view);
 
+  // The user's answers to permission prompts for pages of this profile, for this run only.
+  PermissionAnswers& permission_answers() { return permission_answers_; }
+
  private:
   struct SchemeRoute {
     EngineEnvironment* environment;
@@ -44,6 +48,7 @@ class EngineEnvironment {
   // Registered with the context once per scheme; the context keeps the pointer for its life.
   std::map<std::string, std::unique_ptr<SchemeRoute>> routes_;
   std::map<std::pair<WebKitWebView*, std::string>, SchemeHandler> handlers_;
+  PermissionAnswers permission_answers_;
 };
 
 // The environments of one process, one per data folder; the first options for a folder win.

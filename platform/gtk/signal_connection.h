@@ -12,8 +12,9 @@ class SignalConnection {
  public:
   SignalConnection() = default;
   // The instance must outlive this connection (its owner keeps a reference to it).
-  SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data)
-      : instance_(instance), id_(g_signal_connect(instance, signal, callback, data)) {}
+  SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data,
+                   GConnectFlags flags = static_cast<GConnectFlags>(0))
+      : instance_(instance), id_(g_signal_connect_data(instance, signal, callback, data, nullptr, flags)) {}
   SignalConnection(const SignalConnection&) = delete;
   SignalConnection& operator=(const SignalConnection&) = delete;
   SignalConnection(SignalConnection&& other) noexcept

@@ -71,6 +71,8 @@ ToplevelWindow::ToplevelWindow(EngineEnvironments& environments, WindowSpec para
 ToplevelWindow::~ToplevelWindow() {
   destroy_connection_.disconnect();
   if (!closed_) gtk_widget_destroy(window_.get());
+  page_area_.reset();
+  popups_.reset();
   web_view_.reset();
 }
 
@@ -82,8 +84,15 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   auto web_view = GtkWebView::create(*environment, std::move(params));
   if (!web_view) return std::unexpected(web_view.error());
   web_view_ = std::move(*web_view);
-  gtk_container_add(GTK_CONTAINER(window_.get()), web_view_->widget());
-  gtk_widget_show(web_view_->widget());
+  PermissionAnswers& answers = environment->get().permission_answers();
+  popups_ = std::make_unique<PopupWindows>(gtk_window(), icon_.get(), answers);
+  page_area_ = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(web_view_->widget()), *popups_, answers);
+  gtk_container_add(GTK_CONTAINER(window_.get()), page_area_->widget());
+  gtk_widget_show(page_area_->widget());
+  // The window is already on screen, so it would otherwise keep the focus to itself and typed
+  // keys would reach no page until a click. GTK gives the focus back to the view each time the
+  // window is activated again.
+  gtk_widget_grab_focus(web_view_->widget());
   return std::ref(static_cast<WebView&>(*web_view_));
 }
 
@@ -92,6 +101,7 @@ void ToplevelWindow::on_destroy(GtkWidget*, gpointer self) {
     auto& window = *static_cast<ToplevelWindow*>(self);
     if (window.closed_) return;
     window.closed_ = true;
+    if (window.popups_) window.popups_->close_all();
     if (window.spec_.on_closed) window.spec_.on_closed();
   });
 }

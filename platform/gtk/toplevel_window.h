@@ -8,6 +8,8 @@
 #include "platform/gtk/engine_environment.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/gtk_web_view.h"
+#include "platform/gtk/page_area.h"
+#include "platform/gtk/popup_windows.h"
 #include "platform/gtk/signal_connection.h"
 #include "platform/platform.h"
 
@@ -34,6 +36,9 @@ class ToplevelWindow final : public Window {
   GObjectRef<GtkWidget> window_;
   bool closed_ = false;
   std::unique_ptr<GtkWebView> web_view_;
+  // The pages' own windows, closed with this one.
+  std::unique_ptr<PopupWindows> popups_;
+  std::unique_ptr<PageArea> page_area_;
   SignalConnection destroy_connection_;
 };
 

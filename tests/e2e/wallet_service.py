@@ -1,7 +1,9 @@
 """A stand-in for the local wallet service on 127.0.0.1:8081, run in a thread of the test.
 
 It serves one page at "/" (chosen by the test), records every request it receives, and
-collects the JSON results that the page's probes POST back to "/results".
+collects the JSON results that the page's probes POST back to "/results". Further pages are
+served at "/pages/<file>", and "/held" answers with held.html only once the test releases it
+(a load that stays in progress).
 """
 
 import http.server
@@ -23,6 +25,7 @@ class WalletService:
         self.requests = []
         self.results = queue.Queue()
         self._lock = threading.Lock()
+        self.release = threading.Event()
         service = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -31,11 +34,21 @@ class WalletService:
 
             def do_GET(self):
                 service._record(self)
-                if self.path.split("?")[0] != "/":
+                path = self.path.split("?")[0]
+                page = service.page
+                if path.startswith("/pages/") and os.path.isfile(os.path.join(PAGES, os.path.basename(path))):
+                    page = os.path.basename(path)
+                elif path == "/held":
+                    service.release.wait(60)
+                    page = "held.html"
+                elif path != "/":
                     self._answer(404, "text/plain", b"not found")
                     return
-                with open(os.path.join(PAGES, service.page), "rb") as page_file:
-                    self._answer(200, "text/html; charset=utf-8", page_file.read())
+                with open(os.path.join(PAGES, page), "rb") as page_file:
+                    try:
+                        self._answer(200, "text/html; charset=utf-8", page_file.read())
+                    except (BrokenPipeError, ConnectionResetError):
+                        pass  # the engine gave up the load (a held load that was stopped)
 
             def do_POST(self):
                 service._record(self)
@@ -64,7 +77,7 @@ class WalletService:
     def _record(self, handler):
         with self._lock:
             self.requests.append({"method": handler.command, "path": handler.path,
-                                  "time": time.monotonic()})
+                                  "headers": dict(handler.headers), "time": time.monotonic()})
 
     def request_count(self):
         with self._lock:
@@ -77,6 +90,7 @@ class WalletService:
             return None
 
     def stop(self):
+        self.release.set()
         self._server.shutdown()
         self._server.server_close()
         self._thread.join(timeout=5)

@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""End-to-end tests of what a page window does as a browser would, with real keyboard and
+mouse input from xdotool: the initial keyboard focus, the browser keys and mouse buttons,
+windows that pages open, permission prompts and downloads.
+
+Usage: engine_defaults.py --program PATH CASE      (CASE: keys, popups, permissions, download)
+"""
+
+import argparse
+import os
+import sys
+import time
+
+import harness
+from harness import Failure, check, wait_for
+from run_e2e import RESULT_TIMEOUT, Session
+from wallet_service import WalletService
+
+
+class Results:
+    """The results the pages post, taken in order; `expect` skips none silently."""
+
+    def __init__(self, service):
+        self.service = service
+
+    def expect(self, wanted, what, timeout=RESULT_TIMEOUT):
+        """The next result; it must contain every key of wanted with its value."""
+        result = self.service.wait_results(timeout)
+        check(result is not None, f"no result for {what}")
+        check(all(result.get(key) == value for key, value in wanted.items()),
+              f"{what}: got {result}, expected {wanted}")
+        return result
+
+    def expect_none(self, what, quiet=2.0):
+        result = self.service.wait_results(quiet)
+        check(result is None, f"{what}: unexpected result {result}")
+
+
+def xdotool(session, *arguments):
+    result = harness.run_tool(["xdotool", *map(str, arguments)], session.display)
+    check(result.returncode == 0, f"xdotool {arguments} failed: {result.stderr}")
+
+
+def keys(session, window, *names):
+    # What a window manager does before the user types: give the window the input focus.
+    xdotool(session, "windowfocus", "--sync", window)
+    xdotool(session, "key", "--delay", "50", *names)
+
+
+def type_line(session, window, text):
+    xdotool(session, "windowfocus", "--sync", window)
+    xdotool(session, "type", "--delay", "30", text)
+    xdotool(session, "key", "Return")
+
+
+def click(session, window, x, y, button=1):
+    # Without --sync: it would wait for ever when the pointer is already there.
+    xdotool(session, "mousemove", "--window", window, x, y)
+    time.sleep(0.2)
+    xdotool(session, "click", button)
+
+
+def last_request(service, path):
+    return [r for r in list(service.requests) if r["path"] == path][-1]
+
+
+def cache_header(request):
+    headers = {key.lower(): value for key, value in request["headers"].items()}
+    return headers.get("cache-control", ""), headers.get("pragma", "")
+
+
+def case_keys(session):
+    """Keys typed right after start reach the focused field; reload, reload bypassing the
+    cache, back and forward (keys and mouse buttons), find, stop and print."""
+    service = WalletService("keys.html")
+    results = Results(service)
+    try:
+        running = session.start()
+        window = session.main_window()
+        results.expect({"loaded": "navigate"}, "the first load")
+
+        # No click anywhere: the page's autofocus field has the keyboard.
+        type_line(session, window, "first")
+        results.expect({"typed": "first"}, "typing right after the start")
+
+        for combination, bypass in [("F5", False), ("ctrl+r", False), ("ctrl+shift+r", True),
+                                    ("ctrl+F5", True), ("shift+F5", True)]:
+            keys(session, window, combination)
+            results.expect({"loaded": "reload"}, f"{combination} reloading the page")
+            cache_control, pragma = cache_header(last_request(service, "/"))
+            check(("no-cache" in cache_control or "no-cache" in pragma) == bypass,
+                  f"{combination}: Cache-Control {cache_control!r}, Pragma {pragma!r}")
+
+        type_line(session, window, "hash")
+        results.expect({"hash": "#two"}, "a history entry")
+        keys(session, window, "alt+Left")
+        results.expect({"hash": ""}, "Alt+Left going back")
+        keys(session, window, "alt+Right")
+        results.expect({"hash": "#two"}, "Alt+Right going forward")
+        click(session, window, 640, 600, 8)
+        results.expect({"hash": ""}, "the mouse's back button")
+        click(session, window, 640, 600, 9)
+        results.expect({"hash": "#two"}, "the mouse's forward button")
+
+        keys(session, window, "ctrl+f")
+        xdotool(session, "type", "--delay", "30", "NEEDLE")
+        results.expect({"selection": "needle"}, "find in page selecting the match")
+        xdotool(session, "key", "Escape")
+        time.sleep(0.5)
+        # The find bar is gone and the page has the keyboard again: F5 reaches it.
+        keys(session, window, "F5")
+        results.expect({"loaded": "reload"}, "F5 after closing the find bar")
+
+        type_line(session, window, "held")
+        wait_for(lambda: any(r["path"] == "/held" for r in list(service.requests)), 20, "the held load")
+        keys(session, window, "Escape")
+        time.sleep(1)
+        service.release.set()
+        results.expect_none("the stopped load", quiet=3)
+        type_line(session, window, "where")
+        results.expect({"typed": "where", "path": "/"}, "the page after Esc stopped the load")
+
+        keys(session, window, "ctrl+p")
+        dialog = harness.find_window(session.display, "Print", timeout=30)
+        keys(session, dialog, "Escape")
+        wait_for(lambda: harness.visible_windows(session.display, "Print") == [], 20, "the print dialog to close")
+        # Back in the main window, the keyboard goes to the page again.
+        type_line(session, window, "again")
+        results.expect({"typed": "again"}, "typing after the print dialog closed")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def centre_of(geometry):
+    return geometry["x"] + geometry["width"] // 2, geometry["y"] + geometry["height"] // 2
+
+
+def case_popups(session):
+    """A target=_blank link and window.open from a click each open a window of the program
+    that loads its page without the bridge, with the main window's cookies; a popup opens its
+    own popups; window.close() closes one without ending the program; closing the main
+    window ends the program and its popups."""
+    service = WalletService("popups.html")
+    results = Results(service)
+    try:
+        running = session.start()
+        window = session.main_window()
+        results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")
+        main_geometry = harness.window_geometry(session.display, window)
+
+        def expect_popup(via):
+            results.expect({"popup": via, "internals": "undefined", "handler": "undefined",
+                            "cookie": "wallet_session=shared"}, f"the {via} popup's page")
+            popup = harness.find_window(session.display, f"Popup {via}", timeout=30)
+            geometry = harness.window_geometry(session.display, popup)
+            check((geometry["width"], geometry["height"]) == (800, 600), f"{via} popup size {geometry}")
+            check(all(abs(a - b) <= 1 for a, b in zip(centre_of(geometry), centre_of(main_geometry))),
+                  f"{via} popup at {geometry}, main window at {main_geometry}")
+            icon_sizes = [(w, h) for w, h, _ in harness.window_icons(session.display, popup)]
+            check((256, 256) in icon_sizes, f"{via} popup icon sizes {icon_sizes}")
+            return popup
+
+        click(session, window, 640, 150)
+        link_popup = expect_popup("link")
+
+        click(session, window, 640, 550)
+        results.expect({"opened": "null"}, "window.open's answer")
+        open_popup = expect_popup("open")
+
+        click(session, open_popup, 400, 150)
+        nested_popup = expect_popup("nested")
+
+        click(session, nested_popup, 400, 450)
+        wait_for(lambda: harness.visible_windows(session.display, "Popup nested") == [], 20,
+                 "window.close() to close the nested popup")
+        click(session, link_popup, 400, 450)
+        wait_for(lambda: harness.visible_windows(session.display, "Popup link") == [], 20,
+                 "window.close() to close the link's popup")
+        time.sleep(1)
+        check(running.alive(), f"closing popups ended the program\n{running.stderr()}")
+        check(harness.visible_windows(session.display, "Popup open") == [open_popup], "the other popup closed")
+
+        session.close(running, window)
+        check(harness.visible_windows(session.display, "Popup open") == [], "a popup outlived the program")
+    finally:
+        service.stop()
+
+
+def case_permissions(session):
+    """A page's permission request brings a modal prompt over its window; Block refuses and
+    is kept for the run, Allow grants; nothing is kept across runs."""
+    service = WalletService("permissions.html")
+    results = Results(service)
+    title = "Permission request"
+    try:
+        def prompt():
+            dialog = harness.find_window(session.display, title, timeout=30)
+            properties = harness.window_properties(session.display, dialog, "_NET_WM_WINDOW_TYPE",
+                                                   "_NET_WM_STATE", "WM_TRANSIENT_FOR")
+            check("_NET_WM_WINDOW_TYPE_DIALOG" in properties and "_NET_WM_STATE_MODAL" in properties,
+                  f"the prompt is not a modal dialog:\n{properties}")
+            check(f"window id # {hex(window)}" in properties, f"the prompt is not over the page's window:\n{properties}")
+            return dialog
+
+        running = session.start()
+        window = session.main_window()
+        results.expect({"ready": True, "camera": "function"}, "the page, with camera access available")
+        click(session, window, 640, 400)
+        keys(session, prompt(), "alt+b")
+        results.expect({"notification": "denied", "state": "denied"}, "Block")
+        click(session, window, 640, 400)
+        results.expect({"notification": "denied"}, "a second request after Block", timeout=10)
+        check(harness.visible_windows(session.display, title) == [], "asked again after Block")
+        session.close(running, window)
+
+        running = session.start()
+        window = session.main_window()
+        results.expect({"ready": True}, "the page after a restart")
+        click(session, window, 640, 400)
+        keys(session, prompt(), "alt+a")
+        results.expect({"notification": "granted", "state": "granted"}, "Allow after a restart")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_download(session):
+    """A Blob saved from a click lands in the user's download folder with its bytes."""
+    downloads = os.path.join(session.profile.home, "Saved files")
+    os.makedirs(downloads)
+    os.makedirs(session.profile.config_home, exist_ok=True)
+    with open(os.path.join(session.profile.config_home, "user-dirs.dirs"), "w") as user_dirs:
+        user_dirs.write('XDG_DOWNLOAD_DIR="$HOME/Saved files"\n')
+    service = WalletService("download.html")
+    results = Results(service)
+    try:
+        running = session.start()
+        window = session.main_window()
+        results.expect({"ready": True}, "the page")
+        click(session, window, 640, 400)
+        saved = os.path.join(downloads, "wallet-backup.bin")
+        expected = bytes(i % 256 for i in range(1024))
+
+        def complete():
+            if not os.path.exists(saved):
+                return False
+            with open(saved, "rb") as saved_file:
+                return saved_file.read() == expected
+        wait_for(complete, 30, f"{saved} with the page's bytes (folder holds {os.listdir(downloads)})")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+CASES = {"keys": case_keys, "popups": case_popups, "permissions": case_permissions, "download": case_download}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    arguments = parser.parse_args()
+    harness.enter_own_network()
+    session = None
+    try:
+        session = Session(arguments.program)
+        CASES[arguments.case](session)
+    except Failure as failure:
+        print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        if session is not None:
+            session.end()
+    print(f"PASS {arguments.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
