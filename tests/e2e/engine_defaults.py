@@ -54,6 +54,8 @@ def type_line(session, window, text):
 
 
 def click(session, window, x, y, button=1):
+    # Popups open over the main window, and no window manager raises a window clicked in.
+    xdotool(session, "windowraise", window)
     # Without --sync: it would wait for ever when the pointer is already there.
     xdotool(session, "mousemove", "--window", window, x, y)
     time.sleep(0.2)
