@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running or testing needs.
-# Usage: scripts/install-deps.sh run|test|windows   (safe to run any number of times)
+# Usage: scripts/install-deps.sh run|test|windows|screenshot   (safe to run any number of times)
 # windows: the mingw-w64 cross toolchain and Wine, for the Windows build and its tests.
+# screenshot: a virtual display and the tools that capture a window into a PNG.
 set -euo pipefail
 
 run_packages=(
@@ -14,6 +15,7 @@ test_packages=(
   clang-16 libclang-rt-16-dev
   xvfb xauth x11-utils xdotool
   desktop-file-utils appstream python3 nodejs
+  dpkg-dev lintian
 )
 windows_packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
@@ -22,10 +24,11 @@ windows_packages=(
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in
-  run) packages+=(xvfb xauth) ;;
+  run) packages+=(xvfb xauth python3) ;;
+  screenshot) packages+=(xvfb xauth python3 xdotool x11-apps netpbm) ;;
   test) packages+=("${test_packages[@]}") ;;
   windows) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
-  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|windows|screenshot" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: unit and end-to-end tests in a release build, unit tests again under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target for a while; the unit tests
-# with nothing outside the repository in reach.
+# with nothing outside the repository in reach; the Debian package built, installed and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -17,6 +17,9 @@ ctest --preset release -j "$jobs" -L 'unit|e2e|install'
 
 echo "== unit tests again with nothing beside the checkout"
 ctest --preset release -L isolation --output-on-failure
+
+echo "== Debian package: lintian, install, one end-to-end case, removal"
+ctest --preset release -L package --output-on-failure
 
 echo "== ASan + UBSan build: unit tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
