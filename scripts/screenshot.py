@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Takes the README's picture: the program's window showing the demo wallet service.
+
+Usage: screenshot.py PROGRAM OUTPUT.png
+
+Runs the program on a virtual display with a fresh profile and, in a private network where the
+system allows one, the demo service on port 8081; waits until the page has painted and stopped
+changing, presses the page's native-command button; writes the window's content (there is no window manager, so no title bar) as a PNG.
+"""
+
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+import harness  # noqa: E402
+from harness import Failure, check, wait_for  # noqa: E402
+
+TITLE = "NOVRA Wallet"
+# The demo page's header starts with this colour at its left edge.
+HEADER_COLOUR = (0x14, 0xB8, 0xA6)
+
+
+def capture(display, window):
+    """The window's pixels as a binary PPM, read through xwd and netpbm's xwdtopnm."""
+    environment = {**os.environ, "DISPLAY": display}
+    xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], env=environment, capture_output=True, timeout=30)
+    check(xwd.returncode == 0, f"xwd failed: {xwd.stderr.decode(errors='replace')}")
+    ppm = subprocess.run(["xwdtopnm"], input=xwd.stdout, capture_output=True, timeout=30)
+    check(ppm.returncode == 0, f"xwdtopnm failed: {ppm.stderr.decode(errors='replace')}")
+    return ppm.stdout
+
+
+def parse_ppm(data):
+    """Width, height and pixel bytes of a binary (P6, 8-bit) PPM."""
+    fields, position = [], 2
+    check(data[:2] == b"P6", "xwdtopnm did not give a colour PPM")
+    while len(fields) < 3:
+        while data[position:position + 1].isspace():
+            position += 1
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(int(data[position:end]))
+        position = end
+    width, height, maximum = fields
+    check(maximum == 255, f"unexpected PPM depth {maximum}")
+    return width, height, data[position + 1:]
+
+
+def near(pixel, colour, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, output = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    harness.enter_own_network()
+    children = harness.Children()
+    profile = harness.Profile()
+    try:
+        display = harness.VirtualDisplay(children).name
+        children.start([sys.executable, os.path.join(ROOT, "demo", "wallet_demo.py")],
+                       stdout=subprocess.DEVNULL)
+        running = harness.RunningProgram(children, [program], profile.environment(display))
+        window = harness.find_window(display, TITLE, timeout=90)
+
+        previous = None
+
+        def painted_and_still():
+            nonlocal previous
+            check(running.alive(), f"the program ended early\n{running.stderr()}")
+            image = capture(display, window)
+            width, height, pixels = parse_ppm(image)
+            offset = (40 * width + 8) * 3
+            ready = near(tuple(pixels[offset:offset + 3]), HEADER_COLOUR) and image == previous
+            previous = image
+            return image if ready else None
+
+        wait_for(painted_and_still, 120, "the demo page to paint", interval=1.0)
+        # Press the page's native-command button, so that the picture shows the refusal: a click
+        # on the empty foot of the page gives the page the keyboard, then the button is the second
+        # stop of the Tab order. Then wait for the page to settle again.
+        keys = harness.run_tool(["xdotool", "mousemove", "--window", str(window), "640", "790", "click", "1",
+                                 "sleep", "0.5", "key", "--delay", "200", "Tab", "Tab", "space"],
+                                display, timeout=30)
+        check(keys.returncode == 0, f"xdotool failed: {keys.stderr}")
+        previous = None
+        image = wait_for(painted_and_still, 60, "the page to show the refusal", interval=1.0)
+        png = subprocess.run(["pnmtopng", "-compression", "9"], input=image, capture_output=True, timeout=60)
+        check(png.returncode == 0, f"pnmtopng failed: {png.stderr.decode(errors='replace')}")
+        os.makedirs(os.path.dirname(output), exist_ok=True)
+        with open(output, "wb") as file:
+            file.write(png.stdout)
+        width, height, _ = parse_ppm(image)
+        print(f"wrote {output} ({width} × {height})")
+        return 0
+    except Failure as failure:
+        print(f"screenshot failed: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        children.end_all()
+        profile.cleanup()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
