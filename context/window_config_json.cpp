@@ -332,18 +332,22 @@ Error duplicate(const Member& member) {
 }
 
 // Reads the members in the order given; `keys` lists every key of the object in that order,
-// repeated keys included.
+// repeated keys included. A member given twice is refused before any value is read, so the
+// answer does not depend on what the two values hold.
 std::expected<WindowConfig, Error> read_members(const std::vector<std::string>& keys, const json& object) {
-  WindowConfig window;
-  std::vector<const Member*> seen;
+  std::vector<const Member*> members;
+  members.reserve(keys.size());
   for (const std::string& key : keys) {
     const Member* member = find_member(key);
-    if (member == nullptr) continue;  // not a member: skipped with its value
-    if (std::ranges::find(seen, member) != seen.end()) return std::unexpected(duplicate(*member));
-    seen.push_back(member);
-    if (auto read = member->read(member->key, object.at(key), window); !read) {
+    if (member != nullptr && std::ranges::find(members, member) != members.end())
+      return std::unexpected(duplicate(*member));
+    members.push_back(member);
+  }
+  WindowConfig window;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (members[i] == nullptr) continue;  // not a member: skipped with its value
+    if (auto read = members[i]->read(members[i]->key, object.at(keys[i]), window); !read)
       return std::unexpected(read.error());
-    }
   }
   return window;
 }

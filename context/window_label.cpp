@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "web/ascii.h"
+
 namespace novra::context {
 namespace {
 
@@ -9,14 +11,13 @@ constexpr char kInvalidLabelMessage[] =
     "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
 
 bool is_label_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
-         c == ':' || c == '_';
+  return web::is_ascii_alphanumeric(c) || c == '-' || c == '/' || c == ':' || c == '_';
 }
 
 }  // namespace
 
 bool is_valid_window_label(std::string_view label) {
-  return std::ranges::all_of(label, is_label_character);
+  return !label.empty() && std::ranges::all_of(label, is_label_character);
 }
 
 std::expected<void, Error> check_window_label(std::string_view label) {
@@ -27,9 +28,8 @@ std::expected<void, Error> check_window_label(std::string_view label) {
 std::expected<void, Error> check_new_window_label(std::string_view label,
                                                   std::span<const std::string> labels_in_use) {
   if (auto valid = check_window_label(label); !valid) return valid;
-  if (std::ranges::find(labels_in_use, label) != labels_in_use.end()) {
+  if (std::ranges::find(labels_in_use, label) != labels_in_use.end())
     return std::unexpected(Error{"a window with label `" + std::string(label) + "` already exists"});
-  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "context/window_label.h"
 #include "process/fatal_stop.h"
 #include "shell/browser_arguments.h"
 #include "shell/data_folder.h"
@@ -17,16 +18,7 @@ constexpr std::string_view kOffMainThreadMessage =
     "creating the event loop outside the main thread is a cross-platform compatibility hazard: "
     "some platforms allow their event loop only on the main thread";
 
-bool is_label_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
-         c == ':' || c == '_';
-}
-
 }  // namespace
-
-bool is_valid_window_label(std::string_view label) {
-  return !label.empty() && std::ranges::all_of(label, is_label_character);
-}
 
 WindowShell::WindowShell(platform::Platform& platform, ShellBuilder builder, ShellConfig config,
                          BridgeHooks bridge, std::vector<std::string> arguments)
@@ -77,11 +69,10 @@ std::expected<void, Error> WindowShell::create_windows() {
 }
 
 std::expected<void, Error> WindowShell::create_window(const WindowSetup& setup) {
-  if (!is_valid_window_label(setup.label))
-    return std::unexpected(
-        Error{"Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."});
-  if (std::ranges::any_of(windows_, [&](const auto& window) { return window->label() == setup.label; }))
-    return std::unexpected(Error{"a window with label `" + setup.label + "` already exists"});
+  std::vector<std::string> labels_in_use;
+  labels_in_use.reserve(windows_.size());
+  for (const auto& window : windows_) labels_in_use.push_back(window->label());
+  if (auto checked = context::check_new_window_label(setup.label, labels_in_use); !checked) return checked;
 
   auto window = platform_.create_window({
       .label = setup.label,

@@ -85,7 +85,4 @@ class WindowShell {
   std::size_t open_windows_ = 0;
 };
 
-// Whether label may name a window: letters, digits, "-", "/", ":" and "_", at least one.
-bool is_valid_window_label(std::string_view label);
-
 }  // namespace novra::shell

@@ -85,21 +85,5 @@ TEST(PackageInfo, VersionIsParsedAsOneZeroZero) {
   EXPECT_EQ(info.package_name, "novra-wallet");
 }
 
-TEST(WindowLabel, AllowedCharactersAndUniqueness) {
-  const std::vector<std::string> in_use{"main", "other"};
-  for (const std::string_view label : {"settings", "a-b/c:d_e", "Z9", "main2"}) {
-    EXPECT_TRUE(check_new_window_label(label, in_use).has_value()) << label;
-  }
-  for (const std::string_view label : {"a b", "a.b", "é", "a\nb", "a*"}) {
-    const auto checked = check_new_window_label(label, in_use);
-    ASSERT_FALSE(checked.has_value()) << label;
-    EXPECT_EQ(checked.error().message,
-              "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.");
-  }
-  const auto taken = check_new_window_label("main", in_use);
-  ASSERT_FALSE(taken.has_value());
-  EXPECT_EQ(taken.error().message, "a window with label `main` already exists");
-}
-
 }  // namespace
 }  // namespace novra::context

@@ -64,6 +64,11 @@ const Case kCases[] = {
     {R"({"min-width": 1, "minWidth": 2})", "duplicate field `minWidth`"},
     {R"({"minWidth": 1, "min-width": "wrong type"})", "duplicate field `minWidth`"},
     {R"({"title": "a", "title": "b"})", "duplicate field `title`"},
+    // Whatever the values hold: the first one may be wrong, or the object keeps only the last.
+    {R"({"width": 5, "width": "x"})", "duplicate field `width`"},
+    {R"({"width": "x", "width": 5})", "duplicate field `width`"},
+    {R"({"height": "x", "width": 1, "width": 2})", "duplicate field `width`"},
+    {R"({"label": "bad label", "label": "main"})", "duplicate field `label`"},
     {R"({"disableInputAccessoryView": true, "disable_input_accessory_view": true})",
      "duplicate field `disableInputAccessoryView`"},
     {R"({"preventOverflow": {"width": 1, "width": 2, "height": 3}})", "",
@@ -108,6 +113,7 @@ const Case kCases[] = {
      [](const WindowConfig& w) { EXPECT_EQ(w.label, "wallet/settings:2_b-c"); }},
     {R"({"label": "two words"})",
      "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
+    {R"({"label": ""})", "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
     // Structured members.
     {R"({"backgroundColor": "#ff000080", "window-effects": {"effects": ["mica"], "radius": 4}})", "",
      [](const WindowConfig& w) {

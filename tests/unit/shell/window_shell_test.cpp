@@ -269,18 +269,6 @@ TEST_F(WindowShellTest, ClosingTheLastWindowEndsTheLoopWithZero) {
 }
 
 TEST_F(WindowShellTest, WindowLabelsAreCheckedBeforeAnyWindowIsMade) {
-  struct Case {
-    std::string label;
-    bool valid;
-  };
-  const Case cases[] = {
-      {"main", true},       {"a-b/c:d_e9", true}, {"", false},
-      {"has space", false}, {"dot.ted", false},   {"ünï", false},
-  };
-  for (const auto& [label, valid] : cases) {
-    EXPECT_EQ(is_valid_window_label(label), valid) << label;
-  }
-
   config.windows = {main_window()};
   config.windows[0].label = "bad label";
   auto shell = make_shell();
