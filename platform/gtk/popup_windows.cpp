@@ -65,7 +65,7 @@ class PopupWindows::Popup {
     if (!closed_) gtk_widget_destroy(window_.get());
   }
 
-  bool closed() const { return closed_; }
+  [[nodiscard]] bool closed() const { return closed_; }
   void close() {
     if (!closed_) gtk_widget_destroy(window_.get());
   }

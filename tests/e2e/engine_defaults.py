@@ -31,6 +31,16 @@ class Results:
               f"{what}: got {result}, expected {wanted}")
         return result
 
+    def expect_all(self, wanted_list, what, timeout=RESULT_TIMEOUT):
+        """The next len(wanted_list) results, in any order (pages of different windows)."""
+        pending = list(wanted_list)
+        while pending:
+            result = self.service.wait_results(timeout)
+            check(result is not None, f"no result for {what}; still expected {pending}")
+            match = next((w for w in pending if all(result.get(k) == v for k, v in w.items())), None)
+            check(match is not None, f"{what}: got {result}, expected one of {pending}")
+            pending.remove(match)
+
     def expect_none(self, what, quiet=2.0):
         result = self.service.wait_results(quiet)
         check(result is None, f"{what}: unexpected result {result}")
@@ -151,9 +161,11 @@ def case_popups(session):
         results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")
         main_geometry = harness.window_geometry(session.display, window)
 
-        def expect_popup(via):
-            results.expect({"popup": via, "internals": "undefined", "handler": "undefined",
-                            "cookie": "wallet_session=shared"}, f"the {via} popup's page")
+        def popup_page(via):
+            return {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": "wallet_session=shared"}
+
+        def expect_popup(via, also=None):
+            results.expect_all([popup_page(via), *([also] if also else [])], f"the {via} popup's page")
             popup = harness.find_window(session.display, f"Popup {via}", timeout=30)
             geometry = harness.window_geometry(session.display, popup)
             check((geometry["width"], geometry["height"]) == (800, 600), f"{via} popup size {geometry}")
@@ -167,8 +179,7 @@ def case_popups(session):
         link_popup = expect_popup("link")
 
         click(session, window, 640, 550)
-        results.expect({"opened": "null"}, "window.open's answer")
-        open_popup = expect_popup("open")
+        open_popup = expect_popup("open", also={"opened": "null"})
 
         click(session, open_popup, 400, 150)
         nested_popup = expect_popup("nested")
