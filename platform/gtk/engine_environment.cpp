@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/download_destination.h"
 #include "platform/gtk/scheme_exchange.h"
 
 namespace novra::platform {
@@ -33,6 +34,8 @@ std::expected<std::unique_ptr<EngineEnvironment>, Error> EngineEnvironment::crea
   const std::filesystem::path cookie_file = options.data_folder / "cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
                                                cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+  save_downloads_in_download_folder(context.get());
 
   return std::unique_ptr<EngineEnvironment>(new EngineEnvironment(std::move(context)));
 }

@@ -239,7 +239,8 @@ def case_permissions(session):
 
 
 def case_download(session):
-    """A Blob saved from a click lands in the user's download folder with its bytes."""
+    """A Blob saved from a click lands in the user's download folder with its bytes; saving it
+    again keeps both."""
     downloads = os.path.join(session.profile.home, "Saved files")
     os.makedirs(downloads)
     os.makedirs(session.profile.config_home, exist_ok=True)
@@ -252,15 +253,21 @@ def case_download(session):
         window = session.main_window()
         results.expect({"ready": True}, "the page")
         click(session, window, 640, 400)
-        saved = os.path.join(downloads, "wallet-backup.bin")
         expected = bytes(i % 256 for i in range(1024))
 
-        def complete():
+        def complete(name):
+            saved = os.path.join(downloads, name)
             if not os.path.exists(saved):
                 return False
             with open(saved, "rb") as saved_file:
                 return saved_file.read() == expected
-        wait_for(complete, 30, f"{saved} with the page's bytes (folder holds {os.listdir(downloads)})")
+        wait_for(lambda: complete("wallet-backup.bin"), 30,
+                 "wallet-backup.bin with the page's bytes in the download folder")
+        # The same file again is kept beside the first, not lost.
+        click(session, window, 640, 400)
+        wait_for(lambda: complete("wallet-backup (1).bin"), 30, "the second download beside the first")
+        check(sorted(os.listdir(downloads)) == ["wallet-backup (1).bin", "wallet-backup.bin"],
+              f"download folder holds {os.listdir(downloads)}")
         session.close(running, window)
     finally:
         service.stop()
