@@ -116,7 +116,12 @@ def case_keys(session):
 
         keys(session, window, "ctrl+f")
         xdotool(session, "type", "--delay", "30", "NEEDLE")
-        results.expect({"selection": "needle"}, "find in page selecting the match")
+        # The bar searches as the user types, so matches of the first letters may come first.
+        selection = ""
+        while selection != "needle":
+            selection = results.expect({}, "find in page selecting the match").get("selection")
+            check(isinstance(selection, str) and "needle".startswith(selection),
+                  f"find in page selected {selection!r}")
         xdotool(session, "key", "Escape")
         time.sleep(0.5)
         # The find bar is gone and the page has the keyboard again: F5 reaches it.
@@ -126,11 +131,11 @@ def case_keys(session):
         type_line(session, window, "held")
         wait_for(lambda: any(r["path"] == "/held" for r in list(service.requests)), 20, "the held load")
         keys(session, window, "Escape")
-        time.sleep(1)
-        service.release.set()
-        results.expect_none("the stopped load", quiet=3)
+        # Keys are handled in order: once the page has this line, Esc has been handled too.
         type_line(session, window, "where")
-        results.expect({"typed": "where", "path": "/"}, "the page after Esc stopped the load")
+        results.expect({"typed": "where", "path": "/"}, "the page while its next load is held")
+        service.release.set()
+        results.expect_none("the load that Esc stopped", quiet=3)
 
         keys(session, window, "ctrl+p")
         dialog = harness.find_window(session.display, "Print", timeout=30)
