@@ -27,24 +27,25 @@ FindBar::FindBar(WebKitWebView* web_view)
   gtk_widget_set_margin_top(bar, 6);
   gtk_widget_set_margin_end(bar, 12);
 
-  entry_ = gtk_search_entry_new();
-  gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
-  GtkWidget* previous = icon_button("go-up-symbolic", "Previous match");
-  GtkWidget* next = icon_button("go-down-symbolic", "Next match");
-  GtkWidget* close = icon_button("window-close-symbolic", "Close");
-  for (GtkWidget* child : {entry_, previous, next, close})
+  entry_ = adopt(gtk_search_entry_new());
+  GtkWidget* entry = entry_.get();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry), 24);
+  GtkWidget* previous = buttons_.emplace_back(adopt(icon_button("go-up-symbolic", "Previous match"))).get();
+  GtkWidget* next = buttons_.emplace_back(adopt(icon_button("go-down-symbolic", "Next match"))).get();
+  GtkWidget* close = buttons_.emplace_back(adopt(icon_button("window-close-symbolic", "Close"))).get();
+  for (GtkWidget* child : {entry, previous, next, close})
     gtk_box_pack_start(GTK_BOX(bar), child, FALSE, FALSE, 0);
   gtk_widget_show_all(bar);
   gtk_widget_hide(bar);
   // The window shows its children with show_all; the bar stays hidden until asked for.
   gtk_widget_set_no_show_all(bar, TRUE);
 
-  connections_.emplace_back(entry_, "search-changed", G_CALLBACK(on_search_changed), this);
-  connections_.emplace_back(entry_, "activate", G_CALLBACK(on_next), this);
-  connections_.emplace_back(entry_, "next-match", G_CALLBACK(on_next), this);
-  connections_.emplace_back(entry_, "previous-match", G_CALLBACK(on_previous), this);
-  connections_.emplace_back(entry_, "stop-search", G_CALLBACK(on_close), this);
-  connections_.emplace_back(entry_, "key-press-event", G_CALLBACK(on_entry_key), this);
+  connections_.emplace_back(entry, "search-changed", G_CALLBACK(on_search_changed), this);
+  connections_.emplace_back(entry, "activate", G_CALLBACK(on_next), this);
+  connections_.emplace_back(entry, "next-match", G_CALLBACK(on_next), this);
+  connections_.emplace_back(entry, "previous-match", G_CALLBACK(on_previous), this);
+  connections_.emplace_back(entry, "stop-search", G_CALLBACK(on_close), this);
+  connections_.emplace_back(entry, "key-press-event", G_CALLBACK(on_entry_key), this);
   connections_.emplace_back(previous, "clicked", G_CALLBACK(on_previous), this);
   connections_.emplace_back(next, "clicked", G_CALLBACK(on_next), this);
   connections_.emplace_back(close, "clicked", G_CALLBACK(on_close), this);
@@ -58,9 +59,9 @@ FindBar::~FindBar() {
 
 void FindBar::open() {
   gtk_widget_show(bar_.get());
-  gtk_widget_grab_focus(entry_);
+  gtk_widget_grab_focus(entry_.get());
   // Opening again over an earlier search selects it, so typing replaces it.
-  gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
+  gtk_editable_select_region(GTK_EDITABLE(entry_.get()), 0, -1);
   search();
 }
 
@@ -72,10 +73,10 @@ void FindBar::close() {
 }
 
 void FindBar::search() {
-  const char* text = gtk_entry_get_text(GTK_ENTRY(entry_));
+  const char* text = gtk_entry_get_text(GTK_ENTRY(entry_.get()));
   if (text == nullptr || *text == '\0') {
     webkit_find_controller_search_finish(finder_);
-    gtk_style_context_remove_class(gtk_widget_get_style_context(entry_), GTK_STYLE_CLASS_ERROR);
+    gtk_style_context_remove_class(gtk_widget_get_style_context(entry_.get()), GTK_STYLE_CLASS_ERROR);
     return;
   }
   webkit_find_controller_search(finder_, text, kFindOptions, G_MAXUINT);
@@ -124,14 +125,14 @@ gboolean FindBar::on_entry_key(GtkWidget*, GdkEventKey* event, gpointer self) {
 void FindBar::on_not_found(WebKitFindController*, gpointer self) {
   guarded("find failed", [&] {
     auto& bar = *static_cast<FindBar*>(self);
-    gtk_style_context_add_class(gtk_widget_get_style_context(bar.entry_), GTK_STYLE_CLASS_ERROR);
+    gtk_style_context_add_class(gtk_widget_get_style_context(bar.entry_.get()), GTK_STYLE_CLASS_ERROR);
   });
 }
 
 void FindBar::on_found(WebKitFindController*, guint, gpointer self) {
   guarded("find succeeded", [&] {
     auto& bar = *static_cast<FindBar*>(self);
-    gtk_style_context_remove_class(gtk_widget_get_style_context(bar.entry_), GTK_STYLE_CLASS_ERROR);
+    gtk_style_context_remove_class(gtk_widget_get_style_context(bar.entry_.get()), GTK_STYLE_CLASS_ERROR);
   });
 }
 

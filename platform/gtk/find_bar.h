@@ -38,8 +38,11 @@ class FindBar {
 
   WebKitWebView* web_view_;
   WebKitFindController* finder_;  // owned by the web view
+  // Our own references: destroying the window destroys these widgets, but they must stay
+  // valid objects until our signal connections to them are gone.
   GObjectRef<GtkWidget> bar_;
-  GtkWidget* entry_;  // owned by the bar
+  GObjectRef<GtkWidget> entry_;
+  std::vector<GObjectRef<GtkWidget>> buttons_;
   std::vector<SignalConnection> connections_;
 };
 
