@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running or testing needs.
-# Usage: scripts/install-deps.sh run|test|windows|screenshot   (safe to run any number of times)
+# Usage: scripts/install-deps.sh run|test|windows|screenshot|package   (safe to run any number of times)
 # windows: the mingw-w64 cross toolchain and Wine, for the Windows build and its tests.
 # screenshot: a virtual display and the tools that capture a window into a PNG.
+# package: what building the Debian package needs beyond the program (dpkg-shlibdeps).
 set -euo pipefail
 
 run_packages=(
@@ -26,9 +27,10 @@ packages=("${run_packages[@]}")
 case "${1:-run}" in
   run) packages+=(xvfb xauth python3) ;;
   screenshot) packages+=(xvfb xauth python3 xdotool x11-apps netpbm) ;;
+  package) packages+=(dpkg-dev) ;;
   test) packages+=("${test_packages[@]}") ;;
   windows) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
-  *) echo "usage: $0 run|test|windows|screenshot" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|windows|screenshot|package" >&2; exit 2 ;;
 esac
 
 missing=()
