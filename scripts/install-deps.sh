@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running or testing needs.
-# Usage: scripts/install-deps.sh run|test|windows|screenshot|package   (safe to run any number of times)
+# Usage: scripts/install-deps.sh run|test|windows|screenshot|package|bench   (safe to run any number of times)
 # windows: the mingw-w64 cross toolchain and Wine, for the Windows build and its tests.
 # screenshot: a virtual display and the tools that capture a window into a PNG.
 # package: what building the Debian package needs beyond the program (dpkg-shlibdeps).
+# bench: also npm, which builds the wallet page of the start-up and memory comparison.
 set -euo pipefail
 
 run_packages=(
@@ -30,7 +31,9 @@ case "${1:-run}" in
   package) packages+=(dpkg-dev) ;;
   test) packages+=("${test_packages[@]}") ;;
   windows) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
-  *) echo "usage: $0 run|test|windows|screenshot|package" >&2; exit 2 ;;
+  # Some Node.js packages carry npm themselves; Debian's own nodejs needs its npm package.
+  bench) packages+=("${test_packages[@]}"); command -v npm >/dev/null || packages+=(npm) ;;
+  *) echo "usage: $0 run|test|windows|screenshot|package|bench" >&2; exit 2 ;;
 esac
 
 missing=()

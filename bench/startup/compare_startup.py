@@ -1,86 +1,246 @@
 #!/usr/bin/env python3
-"""Compares NOVRA Wallet with a minimal WebKitGTK program: time from exec to the first
-request reaching the wallet service on port 8081, and total memory (PSS of the UI, web and
-network processes) once the page has loaded. Runs alternate between the two programs.
+"""Compares NOVRA Wallet with a minimal WebKitGTK program on a wallet-like page (bench/wallet_page:
+≈ 1.4 MB of script, a chart, a 200-row list, styles and a web font) served on 127.0.0.1:8081.
 
-Usage: compare_startup.py [--runs N] PROGRAM BASELINE
-Prints the medians and the ratios program / baseline (targets: at most 1.05 each).
+For each run it measures, from the moment the program is started:
+  - the page's first contentful paint and its load event, as the page's own performance entries
+    report them to the service;
+  - Σ PSS of the UI, web and network processes 5 s after the load event;
+  - Σ PSS again once the page has re-rendered its list and chart 100 times.
+Runs alternate between the two programs (the first of each pair alternates too). Prints the medians
+and the ratios program / baseline.
+
+Usage: compare_startup.py [--runs N] [--page-dir DIR] [--variant NAME=COMMAND ...] PROGRAM BASELINE
+PROGRAM and BASELINE are command lines (split like a shell would), e.g. "env X=1 path/to/program".
+Each --variant joins the rotation and gets its own medians and ratios, so several builds or
+settings can be compared with the same baseline in one run.
+The page is built first with bench/wallet_page/build.sh (npm and node; the first build fetches the
+npm packages).
 """
 
 import argparse
+import http.server
+import json
 import os
+import shlex
 import statistics
+import subprocess
 import sys
+import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGE_SOURCE = os.path.join(HERE, "..", "wallet_page")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 import harness  # noqa: E402
-from wallet_service import WalletService  # noqa: E402
 
-SETTLE_SECONDS = 3.0  # after the first request, for the page to load and memory to settle
+PORT = 8081
+AFTER_LOAD_SECONDS = 5.0
+AFTER_RERENDER_SECONDS = 1.0
+PAGE_TIMEOUT_SECONDS = 120
+CONTENT_TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+                 ".css": "text/css; charset=utf-8", ".woff2": "font/woff2"}
+# The engine's helpers name themselves; everything else in the program's group is its UI process.
+HELPER_PROCESSES = {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}
+
+
+class BenchService:
+    """Serves the built page and collects what it reports. GET /rerender is held until the
+    measuring side asks for the re-renders."""
+
+    def __init__(self, page_dir):
+        self.reports = []
+        self._changed = threading.Condition()
+        self._rerender = threading.Event()
+        service = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                path = self.path.split("?")[0]
+                if path == "/rerender":
+                    asked = service._rerender.wait(PAGE_TIMEOUT_SECONDS)
+                    self._answer(200 if asked else 503, "text/plain", b"")
+                    return
+                name = "index.html" if path == "/" else path.lstrip("/")
+                file_path = os.path.realpath(os.path.join(page_dir, name))
+                extension = os.path.splitext(file_path)[1]
+                if not file_path.startswith(os.path.realpath(page_dir) + os.sep) or \
+                        extension not in CONTENT_TYPES or not os.path.isfile(file_path):
+                    self._answer(404, "text/plain", b"not found")
+                    return
+                with open(file_path, "rb") as served:
+                    self._answer(200, CONTENT_TYPES[extension], served.read())
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                body = self.rfile.read(min(length, 1 << 20))
+                if self.path == "/report":
+                    with service._changed:
+                        service.reports.append(json.loads(body))
+                        service._changed.notify_all()
+                self._answer(204, "text/plain", b"")
+
+            def _answer(self, status, content_type, body):
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-cache")
+                self.end_headers()
+                self.wfile.write(body)
+
+        class Server(http.server.ThreadingHTTPServer):
+            daemon_threads = True
+            allow_reuse_address = True
+
+        self._server = Server(("127.0.0.1", PORT), Handler)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def new_run(self):
+        with self._changed:
+            self.reports.clear()
+        self._rerender.clear()
+
+    def ask_rerender(self):
+        self._rerender.set()
+
+    def wait_report(self, kind):
+        with self._changed:
+            found = self._changed.wait_for(
+                lambda: any(report.get("kind") == kind for report in self.reports), PAGE_TIMEOUT_SECONDS)
+            if not found:
+                raise harness.Failure(f"the page sent no {kind!r} report within {PAGE_TIMEOUT_SECONDS} s")
+            return next(report for report in self.reports if report.get("kind") == kind)
+
+    def stop(self):
+        self._rerender.set()
+        self._server.shutdown()
+        self._server.server_close()
+        self._thread.join(timeout=5)
 
 
 def group_pss_kib(group_id):
-    """Sum of the proportional set sizes of every process in the group (UI, web, network)."""
-    total = 0
+    """PSS of every process in the group (UI, web, network), by role."""
+    totals = {"ui": 0, "web": 0, "network": 0}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             if os.getpgid(int(entry)) != group_id:
                 continue
+            with open(f"/proc/{entry}/comm") as comm:
+                role = HELPER_PROCESSES.get(comm.read().strip(), "ui")
             with open(f"/proc/{entry}/smaps_rollup") as rollup:
                 for line in rollup:
                     if line.startswith("Pss:"):
-                        total += int(line.split()[1])
+                        totals[role] += int(line.split()[1])
         except (ProcessLookupError, FileNotFoundError, PermissionError):
             continue
-    return total
+    return totals
 
 
-def one_run(children, display, program, service):
+def one_run(children, display, command, service):
     profile = harness.Profile()
+    service.new_run()
     try:
-        before = service.request_count()
-        started = time.monotonic()
-        running = harness.RunningProgram(children, [program], profile.environment(display))
-        harness.wait_for(lambda: service.request_count() > before, 60, "the first request")
-        arrived = service.requests[before]["time"]
-        time.sleep(SETTLE_SECONDS)
-        memory = group_pss_kib(running.process.pid)
+        started = time.time()
+        running = harness.RunningProgram(children, command, profile.environment(display))
+        loaded = service.wait_report("loaded")
+        paint_ms = loaded["timeOrigin"] + loaded["firstContentfulPaint"] - started * 1000
+        load_ms = loaded["timeOrigin"] + loaded["load"] - started * 1000
+        time.sleep(AFTER_LOAD_SECONDS)
+        after_load = group_pss_kib(running.process.pid)
+        service.ask_rerender()
+        service.wait_report("rerendered")
+        time.sleep(AFTER_RERENDER_SECONDS)
+        after_rerender = group_pss_kib(running.process.pid)
+        if not running.alive():
+            raise harness.Failure(f"{command[-1]} ended during the run:\n{running.stderr()}")
         children.end(running.process)
-        return arrived - started, memory
+        return {"paint": paint_ms, "load": load_ms, "pss_load": after_load, "pss_rerender": after_rerender}
     finally:
         profile.cleanup()
 
 
+def build_page(page_dir):
+    subprocess.run([os.path.join(PAGE_SOURCE, "build.sh"), page_dir], check=True)
+
+
+def median(runs, key, role=None):
+    values = [run[key] if role is None else (run[key][role] if role != "sum" else sum(run[key].values()))
+              for run in runs]
+    return statistics.median(values)
+
+
+def report(measured, runs):
+    baseline = measured["baseline"]
+    for name, program in measured.items():
+        if name != "baseline":
+            report_one(name, program, baseline, runs)
+
+
+def report_one(name, program, baseline, runs):
+    rows = [("first contentful paint (ms)", "paint", None, 1, 0.90),
+            ("load event (ms)", "load", None, 1, None),
+            ("Σ PSS 5 s after load (MiB)", "pss_load", "sum", 1024, 0.85),
+            ("Σ PSS after 100 re-renders (MiB)", "pss_rerender", "sum", 1024, 0.85)]
+    print(f"Medians of {runs} alternating runs each:")
+    print(f"| {'measure':34s} | {name[:8]:>8s} | {'minimal':>8s} | {'ratio':>6s} | goal   |")
+    print(f"|{'-' * 36}|{'-' * 10}|{'-' * 10}|{'-' * 8}|--------|")
+    for label, key, role, scale, goal in rows:
+        ours, theirs = median(program, key, role) / scale, median(baseline, key, role) / scale
+        goal_text = f"≤ {goal:.2f}" if goal else "      "
+        print(f"| {label:34s} | {ours:8.1f} | {theirs:8.1f} | {ours / theirs:6.3f} | {goal_text} |")
+    print("PSS by process (MiB, medians):")
+    for key, when in (("pss_load", "after load"), ("pss_rerender", "after re-renders")):
+        parts = []
+        for role in ("ui", "web", "network"):
+            parts.append(f"{role} {median(program, key, role) / 1024:.1f} / {median(baseline, key, role) / 1024:.1f}")
+        print(f"  {when:17s} {name} / minimal: " + ", ".join(parts))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=9, help="pairs of runs (default 9)")
+    parser.add_argument("--page-dir", default=os.path.join(PAGE_SOURCE, "out"))
+    parser.add_argument("--page-built", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--variant", action="append", default=[], metavar="NAME=COMMAND")
     parser.add_argument("program")
     parser.add_argument("baseline")
     arguments = parser.parse_args()
+    arguments.page_dir = os.path.abspath(arguments.page_dir)
+    if not arguments.page_built:
+        # Before the private network, which has no way out to npm's registry.
+        build_page(arguments.page_dir)
+        sys.argv[1:1] = ["--page-built", "--page-dir", arguments.page_dir]
     harness.enter_own_network()
 
     children = harness.Children()
-    service = WalletService("cookie.html")
+    service = BenchService(arguments.page_dir)
     try:
         display = harness.VirtualDisplay(children).name
-        measured = {"program": [], "baseline": []}
+        commands = {"program": shlex.split(arguments.program), "baseline": shlex.split(arguments.baseline)}
+        for variant in arguments.variant:
+            name, _, command = variant.partition("=")
+            commands[name] = shlex.split(command)
+        measured = {name: [] for name in commands}
+        names = list(commands)
         for run in range(arguments.runs):
-            order = [("program", arguments.program), ("baseline", arguments.baseline)]
-            if run % 2:
-                order.reverse()
-            for name, path in order:
-                measured[name].append(one_run(children, display, path, service))
-        medians = {name: (statistics.median(t for t, _ in runs), statistics.median(m for _, m in runs))
-                   for name, runs in measured.items()}
-        for name, (seconds, kib) in medians.items():
-            print(f"{name:9s} first request after {seconds * 1000:7.1f} ms (median of {arguments.runs}), "
-                  f"PSS {kib / 1024:7.1f} MiB")
-        print(f"ratio     start-up {medians['program'][0] / medians['baseline'][0]:.3f}, "
-              f"memory {medians['program'][1] / medians['baseline'][1]:.3f}  (targets <= 1.05)")
+            # Each run starts the rotation one place further, so no program always goes first.
+            shift = run % len(names)
+            for name in names[shift:] + names[:shift]:
+                result = one_run(children, display, commands[name], service)
+                measured[name].append(result)
+                print(f"run {run + 1} {name:8s} paint {result['paint']:7.1f} ms, load {result['load']:7.1f} ms, "
+                      f"PSS {sum(result['pss_load'].values()) / 1024:6.1f} / "
+                      f"{sum(result['pss_rerender'].values()) / 1024:6.1f} MiB", file=sys.stderr, flush=True)
+        report(measured, arguments.runs)
     finally:
         service.stop()
         children.end_all()
