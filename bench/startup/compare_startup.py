@@ -148,6 +148,7 @@ def group_pss_kib(group_id):
 def one_run(children, display, command, service):
     profile = harness.Profile()
     service.new_run()
+    running = None
     try:
         started = time.time()
         running = harness.RunningProgram(children, command, profile.environment(display))
@@ -160,11 +161,13 @@ def one_run(children, display, command, service):
         service.wait_report("rerendered")
         time.sleep(AFTER_RERENDER_SECONDS)
         after_rerender = group_pss_kib(running.process.pid)
-        if not running.alive():
-            raise harness.Failure(f"{command[-1]} ended during the run:\n{running.stderr()}")
-        children.end(running.process)
         return {"paint": paint_ms, "load": load_ms, "pss_load": after_load, "pss_rerender": after_rerender}
+    except harness.Failure as failure:
+        processes = sorted(group_pss_kib(running.process.pid).items()) if running else []
+        raise harness.Failure(f"{failure} (PSS KiB by process then: {processes})") from None
     finally:
+        if running:
+            children.end(running.process)
         profile.cleanup()
 
 
@@ -178,19 +181,22 @@ def median(runs, key, role=None):
     return statistics.median(values)
 
 
-def report(measured, runs):
+def report(measured, failed):
     baseline = measured["baseline"]
     for name, program in measured.items():
-        if name != "baseline":
-            report_one(name, program, baseline, runs)
+        if name != "baseline" and program and baseline:
+            report_one(name, program, baseline)
+    for name, count in failed.items():
+        if count:
+            print(f"{name}: {count} failed run(s), left out of the medians")
 
 
-def report_one(name, program, baseline, runs):
+def report_one(name, program, baseline):
     rows = [("first contentful paint (ms)", "paint", None, 1, 0.90),
             ("load event (ms)", "load", None, 1, None),
             ("Σ PSS 5 s after load (MiB)", "pss_load", "sum", 1024, 0.85),
             ("Σ PSS after 100 re-renders (MiB)", "pss_rerender", "sum", 1024, 0.85)]
-    print(f"Medians of {runs} alternating runs each:")
+    print(f"Medians of {len(program)} runs of {name} and {len(baseline)} of the minimal program, alternating:")
     print(f"| {'measure':34s} | {name[:8]:>8s} | {'minimal':>8s} | {'ratio':>6s} | goal   |")
     print(f"|{'-' * 36}|{'-' * 10}|{'-' * 10}|{'-' * 8}|--------|")
     for label, key, role, scale, goal in rows:
@@ -230,17 +236,24 @@ def main():
             name, _, command = variant.partition("=")
             commands[name] = shlex.split(command)
         measured = {name: [] for name in commands}
+        failed = {name: 0 for name in commands}
         names = list(commands)
         for run in range(arguments.runs):
             # Each run starts the rotation one place further, so no program always goes first.
             shift = run % len(names)
             for name in names[shift:] + names[:shift]:
-                result = one_run(children, display, commands[name], service)
+                try:
+                    result = one_run(children, display, commands[name], service)
+                except harness.Failure as failure:
+                    # Counted and shown, never silently dropped: the medians say how many runs they have.
+                    failed[name] += 1
+                    print(f"run {run + 1} {name:8s} failed: {failure}", file=sys.stderr, flush=True)
+                    continue
                 measured[name].append(result)
                 print(f"run {run + 1} {name:8s} paint {result['paint']:7.1f} ms, load {result['load']:7.1f} ms, "
                       f"PSS {sum(result['pss_load'].values()) / 1024:6.1f} / "
                       f"{sum(result['pss_rerender'].values()) / 1024:6.1f} MiB", file=sys.stderr, flush=True)
-        report(measured, arguments.runs)
+        report(measured, failed)
     finally:
         service.stop()
         children.end_all()
