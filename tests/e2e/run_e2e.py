@@ -141,6 +141,7 @@ def case_bridge(session):
             "channelWithoutId": {"state": "rejected", "value": "missing channel id header"},
             "channelWithId": {"state": "rejected", "value": "data not found"},
             "ownOrigin": {"status": 200, "contentType": "text/html", "length": 417, "startsWithDoctype": True},
+            "webgl": "255,0,0,255",
             "wrongKeyRequest": {"state": "pending"},
             "wrongKeyMessage": {"state": "pending"},
             "title": "wallet probes",
