@@ -1,22 +1,107 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each for the given number of seconds (default 30).
-# Fails on the first finding. Usage: scripts/fuzz.sh [seconds] [target ...]
+# Builds the libFuzzer targets and runs them.
+#
+#   scripts/fuzz.sh [seconds] [target ...]
+#       Each target for the given number of seconds (default 30), one after another, from its
+#       committed seeds. Fails on the first finding.
+#   scripts/fuzz.sh --campaign [target ...]
+#       Each target until 10 million executions or 20 minutes, whichever comes first, two at a
+#       time; then a table of executions, executions per second, coverage and findings. Fails
+#       if any target found something (its inputs are kept in build/fuzz/findings/<target>/).
+#       NOVRA_FUZZ_RUNS, NOVRA_FUZZ_SECONDS and NOVRA_FUZZ_JOBS change the three limits.
+#   scripts/fuzz.sh --minimise [target ...]
+#       Replaces each target's committed seeds by the smallest set of its seeds and its
+#       campaign corpus that keeps all their coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-30}"
-shift || true
+
+mode=short
+case "${1:-}" in
+  --campaign) mode=campaign; shift ;;
+  --minimise) mode=minimise; shift ;;
+  *) seconds="${1:-30}"; shift || true ;;
+esac
+
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+build_targets=("$@")
+[ ${#build_targets[@]} -eq 0 ] && build_targets=(all_fuzz_targets)
+cmake --build --preset fuzz -j "$(nproc)" --target "${build_targets[@]}"
+
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(find build/fuzz/tests/fuzz -maxdepth 1 -type f -name '*_fuzz' -perm -u+x -printf '%f\n' | sort)
 fi
-for target in "${targets[@]}"; do
-  corpus="build/fuzz/corpus/$target"
+
+# Inputs beyond this length rarely reach new code and slow every target down.
+common_options=(-max_len=4096 -rss_limit_mb=2048 -print_final_stats=1)
+
+corpus_of() { echo "build/fuzz/corpus/$1"; }
+seeds_of() { [ -d "tests/fuzz/seeds/$1" ] && echo "tests/fuzz/seeds/$1" || true; }
+
+run_short() {
+  local target=$1 corpus
+  corpus=$(corpus_of "$target")
   mkdir -p "$corpus"
-  seeds=()
-  [ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
   echo "-- $target for ${seconds}s"
-  "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus" "${seeds[@]}"
-done
+  # shellcheck disable=SC2046
+  "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" "${common_options[@]}" "$corpus" $(seeds_of "$target")
+}
+
+run_campaign_target() {
+  local target=$1 corpus findings log
+  corpus=$(corpus_of "$target")
+  findings="build/fuzz/findings/$target"
+  log="build/fuzz/logs/$target.log"
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  # shellcheck disable=SC2046
+  "build/fuzz/tests/fuzz/$target" -runs="$runs" -max_total_time="$campaign_seconds" "${common_options[@]}" \
+    -artifact_prefix="$findings/" "$corpus" $(seeds_of "$target") >"$log" 2>&1 || true
+}
+
+# One line per target from its campaign log: libFuzzer's final statistics and its last status
+# line (cov: edges reached, ft: features).
+summarise() {
+  local target=$1 log="build/fuzz/logs/$1.log" status runs rate cov ft findings
+  status=$(grep -E '^#[0-9]+.*cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$status")
+  ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$status")
+  findings=$(find "build/fuzz/findings/$target" -type f | wc -l)
+  printf '%-26s %12s %10s %7s %7s %9s\n' "$target" "${runs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$findings"
+  [ "$findings" -eq 0 ]
+}
+
+case "$mode" in
+  short)
+    for target in "${targets[@]}"; do run_short "$target"; done
+    ;;
+  campaign)
+    runs="${NOVRA_FUZZ_RUNS:-10000000}"
+    campaign_seconds="${NOVRA_FUZZ_SECONDS:-1200}"
+    jobs="${NOVRA_FUZZ_JOBS:-2}"
+    for target in "${targets[@]}"; do
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+      echo "-- $target: up to $runs runs or ${campaign_seconds}s (log: build/fuzz/logs/$target.log)"
+      run_campaign_target "$target" &
+    done
+    wait
+    printf '%-26s %12s %10s %7s %7s %9s\n' target executions exec/s cov ft findings
+    failed=0
+    for target in "${targets[@]}"; do summarise "$target" || failed=1; done
+    exit "$failed"
+    ;;
+  minimise)
+    for target in "${targets[@]}"; do
+      corpus=$(corpus_of "$target")
+      seeds="tests/fuzz/seeds/$target"
+      merged=$(mktemp -d)
+      mkdir -p "$corpus" "$seeds"
+      "build/fuzz/tests/fuzz/$target" -merge=1 "${common_options[@]}" "$merged" "$seeds" "$corpus" >/dev/null 2>&1
+      rm -f "$seeds"/*
+      cp "$merged"/* "$seeds"/ 2>/dev/null || true
+      rm -rf "$merged"
+      echo "-- $target: $(find "$seeds" -type f | wc -l) seeds, $(du -sb "$seeds" | cut -f1) bytes"
+    done
+    ;;
+esac

@@ -6,31 +6,9 @@
 #include <string>
 
 #include "platform/gtk/gobject_ref.h"
+#include "platform/gtk/request_body.h"
 
 namespace novra::platform {
-namespace {
-
-std::expected<std::vector<std::uint8_t>, Error> read_body(GInputStream* stream) {
-  std::vector<std::uint8_t> body;
-  if (stream == nullptr) return body;
-  std::uint8_t chunk[16384];
-  for (;;) {
-    GError* raw_error = nullptr;
-    const gssize count = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &raw_error);
-    if (count < 0) {
-      std::unique_ptr<GError, GErrorDeleter> error(raw_error);
-      return std::unexpected(Error{std::string("cannot read the request body: ") + error->message});
-    }
-    if (count == 0) return body;
-    if (body.size() + static_cast<std::size_t>(count) > kMaxSchemeRequestBody) {
-      return std::unexpected(Error{"request body too large"});
-    }
-    body.insert(body.end(), chunk, chunk + count);
-  }
-}
-
-}  // namespace
-
 std::expected<shell::HttpRequest, Error> read_scheme_request(WebKitURISchemeRequest* request) {
   shell::HttpRequest result;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
@@ -44,7 +22,7 @@ std::expected<shell::HttpRequest, Error> read_scheme_request(WebKitURISchemeRequ
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&iter, &name, &value)) result.headers.emplace_back(name, value);
   }
-  auto body = read_body(webkit_uri_scheme_request_get_http_body(request));
+  auto body = read_request_body(webkit_uri_scheme_request_get_http_body(request), kMaxSchemeRequestBody);
   if (!body) return std::unexpected(body.error());
   result.body = std::move(*body);
   return result;
