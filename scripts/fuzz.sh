@@ -14,6 +14,10 @@
 #       campaign corpus that keeps all their coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Findings name functions and lines when a symbolizer is at hand.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && command -v llvm-symbolizer >/dev/null; then
+  export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+fi
 
 mode=short
 case "${1:-}" in

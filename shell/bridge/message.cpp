@@ -11,6 +11,8 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr std::string_view kMalformedReply = "the command's reply is not valid JSON";
+
 std::expected<const Json*, Error> member(const Json& object, std::string_view name) {
   auto found = object.find(name);
   if (found == object.end()) return std::unexpected(Error{"missing field \"" + std::string(name) + "\""});
@@ -92,12 +94,17 @@ std::expected<AdmittedCall, Error> parse_bridge_message(std::string_view json, s
 
 std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error_callback) {
   std::string value;
+  std::uint32_t id = reply.kind == Reply::Kind::failure ? error_callback : callback;
   if (reply.kind == Reply::Kind::success_bytes) {
     value = Json(reply.bytes).dump();  // bytes travel as an array of numbers
-  } else {
+  } else if (Json::accept(reply.json)) {
+    // JSON text is a JavaScript expression with no effect beyond its value.
     value = reply.json;
+  } else {
+    // Anything else would run as code in the page.
+    value = json_string_literal(kMalformedReply);
+    id = error_callback;
   }
-  const std::uint32_t id = reply.kind == Reply::Kind::failure ? error_callback : callback;
   return "window.__NOVRA_INTERNALS__.runCallback(" + std::to_string(id) + ", " + value + ")";
 }
 

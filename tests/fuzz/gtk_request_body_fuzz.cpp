@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 2; at < size;) {
     const std::size_t length = static_cast<std::size_t>(data[at++]) + 1;
     const std::size_t available = std::min(length, size - at);
+    if (available == 0) break;
     script.chunks.emplace_back(data + at, data + at + available);
     at += available;
   }
