@@ -6,7 +6,8 @@
 #       committed seeds. Fails on the first finding.
 #   scripts/fuzz.sh --campaign [target ...]
 #       Each target until 10 million executions or 20 minutes, whichever comes first, two at a
-#       time; then a table of executions, executions per second, coverage and findings. Fails
+#       time; then a table of executions, executions per second (of wall-clock and of processor
+#       time), coverage and findings. Fails
 #       if any target found something (its inputs are kept in build/fuzz/findings/<target>/).
 #       NOVRA_FUZZ_RUNS, NOVRA_FUZZ_SECONDS and NOVRA_FUZZ_JOBS change the three limits.
 #   scripts/fuzz.sh --minimise [target ...]
@@ -57,22 +58,27 @@ run_campaign_target() {
   findings="build/fuzz/findings/$target"
   log="build/fuzz/logs/$target.log"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  # The processor time it got, beside the wall-clock rate: on a shared machine the two differ.
+  local TIMEFORMAT='cpu-seconds: %U %S'
   # shellcheck disable=SC2046
-  "build/fuzz/tests/fuzz/$target" -runs="$runs" -max_total_time="$campaign_seconds" "${common_options[@]}" \
-    -artifact_prefix="$findings/" "$corpus" $(seeds_of "$target") >"$log" 2>&1 || true
+  { time "build/fuzz/tests/fuzz/$target" -runs="$runs" -max_total_time="$campaign_seconds" "${common_options[@]}" \
+    -artifact_prefix="$findings/" "$corpus" $(seeds_of "$target") >"$log" 2>&1; } 2>"$log.cpu" || true
 }
 
 # One line per target from its campaign log: libFuzzer's final statistics and its last status
 # line (cov: edges reached, ft: features).
 summarise() {
-  local target=$1 log="build/fuzz/logs/$1.log" status runs rate cov ft findings
+  local target=$1 log="build/fuzz/logs/$1.log" status runs rate cpu_rate cov ft findings
   status=$(grep -E '^#[0-9]+.*cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$status")
   ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$status")
+  cpu_rate=$(awk -v runs="${runs:-0}" '/^cpu-seconds:/ && $2 + $3 > 0 { printf "%.0f", runs / ($2 + $3) }' \
+    "$log.cpu" 2>/dev/null)
   findings=$(find "build/fuzz/findings/$target" -type f | wc -l)
-  printf '%-26s %12s %10s %7s %7s %9s\n' "$target" "${runs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$findings"
+  printf '%-26s %12s %10s %12s %7s %7s %9s\n' "$target" "${runs:-?}" "${rate:-?}" "${cpu_rate:-?}" "${cov:-?}" \
+    "${ft:-?}" "$findings"
   [ "$findings" -eq 0 ]
 }
 
@@ -90,7 +96,7 @@ case "$mode" in
       run_campaign_target "$target" &
     done
     wait
-    printf '%-26s %12s %10s %7s %7s %9s\n' target executions exec/s cov ft findings
+    printf '%-26s %12s %10s %12s %7s %7s %9s\n' target executions exec/s exec/cpu-s cov ft findings
     failed=0
     for target in "${targets[@]}"; do summarise "$target" || failed=1; done
     exit "$failed"
