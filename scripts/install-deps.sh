@@ -21,7 +21,7 @@ test_packages=(
 )
 windows_packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
-  dpkg-dev xvfb xauth
+  dpkg-dev xvfb xauth nsis unzip
 )
 
 packages=("${run_packages[@]}")

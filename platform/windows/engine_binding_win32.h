@@ -1,9 +1,8 @@
 #pragma once
 
-// Where the web engine is bound: creating its environment for a user-data folder with the
-// options below, then the web view inside a window. The engine's loader library is not part
-// of this build, so this reports that the binding is unavailable; everything before it
-// (window, data folder, runtime check, dialog) runs for real.
+// Where the web engine is bound: its environment is created for a user-data folder with the
+// options below through the loader beside the executable, then the web view inside a window,
+// with its settings, intercepted schemes, page scripts and message channel.
 
 #include <expected>
 #include <filesystem>
@@ -22,11 +21,19 @@ struct EngineEnvironmentOptions {
   std::string target_compatible_browser_version;
 };
 
+// A web view that fills its host window's inner area.
+class EngineWebView : public WebView {
+ public:
+  // Follows the host window's inner area (after a resize or a change of scale).
+  virtual void fit_to_host() = 0;
+};
+
 // The language of the options: the user's default user-interface language as a locale name.
 std::string user_interface_language();
 
-std::expected<std::unique_ptr<WebView>, Error> create_engine_web_view(HWND host_window,
-                                                                      const EngineEnvironmentOptions& options,
-                                                                      WebViewSpec params);
+// Creates the environment and the web view, waiting (with the message loop running) until the
+// engine has finished each step.
+std::expected<std::unique_ptr<EngineWebView>, Error> create_engine_web_view(
+    HWND host_window, const EngineEnvironmentOptions& options, WebViewSpec params);
 
 }  // namespace novra::platform::win32

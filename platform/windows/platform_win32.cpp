@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/windows/dpi_awareness_win32.h"
+#include "platform/windows/engine_loader_win32.h"
 #include "platform/windows/engine_runtime_win32.h"
 #include "platform/windows/error_dialog_win32.h"
 #include "platform/windows/event_loop_win32.h"
@@ -72,7 +73,10 @@ class Win32Platform final : public Platform {
     return win32::roaming_app_data_folder();
   }
 
+  // The loader's answer when it is there; without it the registry still tells whether the
+  // runtime is installed, so that the missing-runtime dialog works all the same.
   std::optional<std::string> engine_version() const override {
+    if (const auto& loader = win32::engine_loader()) return win32::loader_runtime_version(*loader);
     return win32::installed_engine_runtime_version();
   }
   std::string_view engine_name() const override { return kEngineName; }

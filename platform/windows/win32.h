@@ -29,5 +29,6 @@
 #include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <shellscalingapi.h>
 // clang-format on

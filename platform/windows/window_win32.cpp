@@ -134,6 +134,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_SIZE:
+      // Also after a change of scale: the system's suggested size arrives as a resize.
+      if (web_view_) web_view_->fit_to_host();
+      break;
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;

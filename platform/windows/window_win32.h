@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/windows/engine_binding_win32.h"
 #include "platform/windows/win32.h"
 #include "platform/windows/window_icon_win32.h"
 
@@ -32,7 +33,7 @@ class Win32Window final : public Window {
   OwnedIcon icon_;
   DWORD style_ = 0;
   HWND window_ = nullptr;
-  std::unique_ptr<WebView> web_view_;
+  std::unique_ptr<EngineWebView> web_view_;
 };
 
 }  // namespace novra::platform::win32

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # With a runtime registered for the user: no dialog; the main window is on screen, titled
 # "NOVRA Wallet", its inner area 1280 × 800, centred on the work area; the context was built
-# on a thread with 8 MiB of stack reserved; the run ends at the engine binding by the
+# on a thread with 8 MiB of stack reserved; without the engine's loader beside it, the run ends by the
 # fail-fast request with reason 7.
 # Usage: runtime_registered_test.sh <novra-wallet.exe> <novra_wine_probe.exe>
 source "$(dirname "$0")/wine_session.sh"
@@ -17,8 +17,8 @@ cat "$report"
 
 grep -q '^exit code=0xc0000409$' "$report" || fail "the run did not end by the fail-fast request"
 grep -q '^fail-fast reason=7 ' "$report" || fail "the fail-fast reason is not 7"
-grep -q "Failed to setup app: the WebView2 engine binding is not available in this build" "$session_dir/stderr" ||
-  fail "no fatal-stop report at the engine binding: $(cat "$session_dir/stderr")"
+grep -q "Failed to setup app: WebView2Loader.dll is missing: it comes with Microsoft.s WebView2 SDK and belongs beside novra-wallet.exe in " "$session_dir/stderr" ||
+  fail "no fatal-stop report naming the missing loader: $(cat "$session_dir/stderr")"
 grep -q '^thread ended .* reserved=8388608$' "$report" || fail "no thread with 8 MiB of stack reserved"
 ! grep -q 'title=Error ' "$report" || fail "a dialog was shown"
 
@@ -32,4 +32,4 @@ read -r work_left work_top work_right work_bottom < <(sed -n 's/^work-area \(.*\
 margin_difference() { local difference=$(( ($1 - $2) - ($3 - $4) )); echo "${difference#-}"; }
 [ "$(margin_difference "$left" "$work_left" "$work_right" "$right")" -le 1 ] || fail "not centred across"
 [ "$(margin_difference "$top" "$work_top" "$work_bottom" "$bottom")" -le 1 ] || fail "not centred down"
-echo "runtime registered: main window 1280x800 centred, 8 MiB context thread, fail-fast at the engine binding"
+echo "runtime registered: main window 1280x800 centred, 8 MiB context thread, fail-fast naming the missing loader"

@@ -1,0 +1,29 @@
+#pragma once
+
+// Between the engine's intercepted requests and the shell's plain values: an engine request
+// read into an HttpRequest, and an HttpResponse made into an engine response by the
+// environment.
+
+#include <cstddef>
+#include <expected>
+#include <string_view>
+
+#include "platform/windows/webview2/com_ref.h"
+#include "shell/http.h"
+#include "web/error.h"
+
+namespace novra::platform::win32 {
+
+// A request body larger than this is refused rather than read.
+inline constexpr std::size_t kMaxEngineRequestBody = 16 * 1024 * 1024;
+
+std::expected<shell::HttpRequest, Error> read_engine_request(
+    webview2::ICoreWebView2WebResourceRequest& request);
+
+std::expected<webview2::ComRef<webview2::ICoreWebView2WebResourceResponse>, Error> make_engine_response(
+    webview2::ICoreWebView2Environment& environment, const shell::HttpResponse& response);
+
+// The standard reason phrase of an HTTP status ("OK", "Method Not Allowed"), "" when unknown.
+std::string_view reason_phrase(std::uint16_t status);
+
+}  // namespace novra::platform::win32

@@ -1,0 +1,23 @@
+# The Windows package: a ZIP archive, and an installer when makensis is at hand, holding the
+# program and a note on the web engine's loader library that must sit beside it.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/README.txt DESTINATION .)
+
+set(CPACK_PACKAGE_NAME novra-wallet)
+set(CPACK_PACKAGE_VENDOR NOVRA)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "NOVRA Wallet")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME novra-wallet-${PROJECT_VERSION}-windows-x64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "NOVRA Wallet")
+set(CPACK_PACKAGE_EXECUTABLES novra-wallet "NOVRA Wallet")
+set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_LIST_DIR}/package/README.txt)
+set(CPACK_GENERATOR ZIP)
+find_program(NOVRA_MAKENSIS makensis)
+if(NOVRA_MAKENSIS)
+  list(APPEND CPACK_GENERATOR NSIS)
+  set(CPACK_NSIS_DISPLAY_NAME "NOVRA Wallet")
+  set(CPACK_NSIS_PACKAGE_NAME "NOVRA Wallet")
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME novra-wallet.exe)
+  set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/icons/icon.ico)
+endif()
+include(CPack)

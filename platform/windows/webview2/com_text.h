@@ -1,0 +1,24 @@
+#pragma once
+
+// Texts that cross COM: those the engine hands out (allocated with CoTaskMemAlloc, freed by
+// the receiver) and failures described with their HRESULT.
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "platform/windows/win32.h"
+#include "web/error.h"
+
+namespace novra::webview2 {
+
+// Takes a text the engine allocated, frees it, and gives it as UTF-8 ("" for null).
+std::string take_co_text(LPWSTR text);
+
+// A CoTaskMemAlloc copy of text for an out-parameter; nullptr when memory runs out.
+LPWSTR co_text_copy(std::wstring_view text);
+
+// "<what> failed (HRESULT 0x80004005)".
+Error hresult_error(std::string_view what, HRESULT result);
+
+}  // namespace novra::webview2

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The program under Wine with the scripted stand-in engine beside it: the stand-in replays
+# the scenario (own-origin requests, bridge requests and a message, a close of the window)
+# and logs what the program asked and answered; check_log.py holds the log to what it must be.
+# Usage: standin_scenario_test.sh <novra-wallet.exe> <stand-in WebView2Loader.dll>
+source "$(dirname "$0")/wine_session.sh"
+program="$1"
+standin="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+install_dir="$session_dir/install"
+mkdir -p "$install_dir"
+cp "$program" "$install_dir/novra-wallet.exe"
+cp "$standin" "$install_dir/WebView2Loader.dll"
+cp "$here/standin/scenario.json" "$session_dir/scenario.json"
+
+export NOVRA_STANDIN_SCENARIO
+export NOVRA_STANDIN_LOG
+NOVRA_STANDIN_SCENARIO=$(winepath -w "$session_dir/scenario.json" 2>/dev/null)
+NOVRA_STANDIN_LOG=$(winepath -w "$session_dir/engine-log.json" 2>/dev/null)
+
+status=0
+timeout 120 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
+[ -f "$session_dir/engine-log.json" ] || fail "the stand-in wrote no log; exit status $status; stderr: $(cat "$session_dir/stderr")"
+grep -q "invoke key mismatch" "$session_dir/stderr" || fail "no invoke-key mismatch line on standard error"
+start_page_size=$(wc -c <"$here/../../dist/index.html")
+python3 "$here/standin/check_log.py" "$session_dir/engine-log.json" "$start_page_size" "$status" ||
+  fail "the run did not go as the scenario wants; stderr: $(cat "$session_dir/stderr")"
