@@ -2,6 +2,7 @@
 """Checks the stand-in engine's log of one run of the program against what the program must
 have asked of the engine and answered. Prints one line per check and the figure line."""
 import json
+import os
 import sys
 
 log = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -46,7 +47,13 @@ expected_settings = [
     ["AreDevToolsEnabled", False], ["IsScriptEnabled", True], ["IsGeneralAutofillEnabled", True],
     ["IsPinchZoomEnabled", False], ["IsSwipeNavigationEnabled", False], ["IsNonClientRegionSupportEnabled", True],
 ]
-check("settings in order", log.get("settings") == expected_settings, str(log.get("settings")))
+# A runtime that lacks a later settings interface gets only the settings it offers.
+settings_version = int(os.environ.get("NOVRA_STANDIN_SETTINGS_VERSION", "9"))
+first_of_version = {"IsGeneralAutofillEnabled": 4, "IsPinchZoomEnabled": 5, "IsSwipeNavigationEnabled": 6,
+                    "IsNonClientRegionSupportEnabled": 9}
+expected_settings = [s for s in expected_settings if first_of_version.get(s[0], 1) <= settings_version]
+check(f"settings in order (interfaces up to version {settings_version})", log.get("settings") == expected_settings,
+      str(log.get("settings")))
 check("request filters", log.get("filters") == [["http://novra.*", 0], ["http://ipc.localhost/*", 0]],
       str(log.get("filters")))
 scripts = log.get("scripts", [])

@@ -319,6 +319,22 @@ class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settin
                                      ICoreWebView2Settings3, ICoreWebView2Settings4, ICoreWebView2Settings5,
                                      ICoreWebView2Settings6, ICoreWebView2Settings7, ICoreWebView2Settings8> {
  public:
+  // An older runtime offers the settings interfaces only up to NOVRA_STANDIN_SETTINGS_VERSION.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    static const GUID* const versions[] = {&kIid<ICoreWebView2Settings2>, &kIid<ICoreWebView2Settings3>,
+                                           &kIid<ICoreWebView2Settings4>, &kIid<ICoreWebView2Settings5>,
+                                           &kIid<ICoreWebView2Settings6>, &kIid<ICoreWebView2Settings7>,
+                                           &kIid<ICoreWebView2Settings8>, &kIid<ICoreWebView2Settings9>};
+    const char* limit = std::getenv("NOVRA_STANDIN_SETTINGS_VERSION");
+    const int newest = limit != nullptr ? std::atoi(limit) : 9;
+    for (int version = 2; version <= 9; ++version) {
+      if (iid == *versions[version - 2] && version > newest) {
+        if (object != nullptr) *object = nullptr;
+        return E_NOINTERFACE;
+      }
+    }
+    return Object::QueryInterface(iid, object);
+  }
 #define SETTING(Name)                                                  \
   HRESULT STDMETHODCALLTYPE get_##Name(BOOL*) override {               \
     return E_NOTIMPL;                                                  \
