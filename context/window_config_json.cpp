@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "context/window_label.h"
+#include "web/ascii.h"
 #include "web/url/url.h"
 
 namespace novra::context {
@@ -20,12 +20,6 @@ Error invalid(std::string_view key, std::string_view expected) {
   std::string message = "invalid value for `";
   message.append(key).append("`: expected ").append(expected);
   return Error{std::move(message)};
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string lowered(text);
-  std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lowered;
 }
 
 // ---- readers of one value -------------------------------------------------------------
@@ -52,13 +46,6 @@ std::expected<std::uint8_t, Error> as_byte(std::string_view key, const json& val
   return static_cast<std::uint8_t>(value.get<std::int64_t>());
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", or an array of three or four bytes.
 std::expected<Color, Error> as_color(std::string_view key, const json& value) {
   constexpr std::string_view kColorForms = "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])";
@@ -71,8 +58,8 @@ std::expected<Color, Error> as_color(std::string_view key, const json& value) {
     }
     const std::size_t width = digits <= 4 ? 1 : 2;
     for (std::size_t i = 1; i < text.size(); i += width) {
-      const int high = hex_digit(text[i]);
-      const int low = hex_digit(text[i + width - 1]);
+      const int high = web::ascii_hex_digit_value(text[i]);
+      const int low = web::ascii_hex_digit_value(text[i + width - 1]);
       if (high < 0 || low < 0) return std::unexpected(invalid(key, kColorForms));
       channels.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }
@@ -174,13 +161,13 @@ std::expected<std::string, Error> as_label(std::string_view key, const json& val
 std::expected<Theme, Error> as_theme(std::string_view key, const json& value) {
   auto text = as_string(key, value);
   if (!text) return std::unexpected(text.error());
-  return lower_ascii(*text) == "dark" ? Theme::dark : Theme::light;
+  return web::equals_ignoring_ascii_case(*text, "dark") ? Theme::dark : Theme::light;
 }
 
 std::expected<TitleBarStyle, Error> as_title_bar_style(std::string_view key, const json& value) {
   auto text = as_string(key, value);
   if (!text) return std::unexpected(text.error());
-  const std::string style = lower_ascii(*text);
+  const std::string style = web::ascii_lowercase(*text);
   if (style == "overlay") return TitleBarStyle::overlay;
   if (style == "transparent") return TitleBarStyle::transparent;
   return TitleBarStyle::visible;
@@ -304,8 +291,8 @@ constexpr Member kMembers[] = {
 bool is_hyphenated_form(std::string_view key, std::string_view camel_key) {
   std::size_t at = 0;
   for (const char c : camel_key) {
-    if (c >= 'A' && c <= 'Z') {
-      if (at + 1 >= key.size() || key[at] != '-' || key[at + 1] != c - 'A' + 'a') return false;
+    if (web::is_ascii_upper_alpha(c)) {
+      if (at + 1 >= key.size() || key[at] != '-' || key[at + 1] != web::to_ascii_lower(c)) return false;
       at += 2;
     } else {
       if (at >= key.size() || key[at] != c) return false;

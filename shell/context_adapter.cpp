@@ -22,7 +22,7 @@ ProxyServer proxy_server_of(const web::Url& url) {
   const bool socks = url.scheme() == "socks5";
   const auto port = url.port_number()
                         ? url.port_number()
-                        : (socks ? std::optional(kSocksDefaultPort) : web::default_port(url.scheme()));
+                        : (socks ? std::optional(kSocksDefaultPort) : web::default_port(url.scheme_kind()));
   return {.kind = socks ? ProxyServer::Kind::socks5 : ProxyServer::Kind::http,
           .host = url.hostname(),
           .port = port.value_or(80)};

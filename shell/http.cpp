@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "web/ascii.h"
+
 namespace novra::shell {
 namespace {
 
-char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
   // Callers mostly ask for a name in the case it was sent in: one plain comparison settles it.
-  if (a == b) return true;
-  return std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+  return a == b || web::equals_ignoring_ascii_case(a, b);
 }
 
 }  // namespace

@@ -2,20 +2,18 @@
 
 #include <limits>
 
+#include "web/ascii.h"
+
 namespace novra::web {
 namespace {
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  return is_ascii_alphanumeric(c) || c == '-';
 }
 
 bool all_digits(std::string_view text) {
   for (char c : text)
-    if (!is_digit(c)) return false;
+    if (!is_ascii_digit(c)) return false;
   return true;
 }
 
@@ -73,6 +71,7 @@ std::string SemVer::to_string() const {
   return text;
 }
 
+// https://semver.org/#backusnaur-form-grammar-for-valid-semver-versions
 std::expected<SemVer, Error> parse_semver(std::string_view text) {
   std::string_view rest = text;
   std::string_view build_text;

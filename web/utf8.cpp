@@ -93,6 +93,7 @@ std::u32string to_code_points(std::string_view text) {
   return out;
 }
 
+// https://encoding.spec.whatwg.org/#utf-8-encoder
 void append_utf8(std::string& out, char32_t code_point) {
   const auto c = static_cast<std::uint32_t>(code_point);
   if (c < 0x80) {

@@ -22,6 +22,7 @@ constexpr auto kDecodeTable = make_decode_table();
 
 }  // namespace
 
+// https://rfc.zeromq.org/spec/32/#formal-specification
 std::expected<std::string, Error> z85_encode(std::span<const std::uint8_t> bytes) {
   if (bytes.size() % 4 != 0) return std::unexpected(Error{"z85: input length is not a multiple of 4"});
   std::string text;
@@ -39,6 +40,7 @@ std::expected<std::string, Error> z85_encode(std::span<const std::uint8_t> bytes
   return text;
 }
 
+// https://rfc.zeromq.org/spec/32/#formal-specification
 std::expected<std::vector<std::uint8_t>, Error> z85_decode(std::string_view text) {
   if (text.size() % 5 != 0) return std::unexpected(Error{"z85: text length is not a multiple of 5"});
   std::vector<std::uint8_t> bytes;

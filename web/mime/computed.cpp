@@ -28,6 +28,7 @@ bool is_binary_data_byte(std::uint8_t b) {
 
 }  // namespace
 
+// https://mimesniff.spec.whatwg.org/#rules-for-text-or-binary
 std::string_view distinguish_text_or_binary(std::span<const std::uint8_t> bytes) {
   const auto header = bytes.first(std::min(bytes.size(), kSniffHeaderSize));
   if (starts_with(header, {0xFE, 0xFF}) || starts_with(header, {0xFF, 0xFE})) return "text/plain";
@@ -36,6 +37,7 @@ std::string_view distinguish_text_or_binary(std::span<const std::uint8_t> bytes)
   return "application/octet-stream";
 }
 
+// https://mimesniff.spec.whatwg.org/#mime-type-sniffing-algorithm
 std::string compute_mime_type(std::optional<std::string_view> content_type,
                               std::span<const std::uint8_t> bytes, bool no_sniff) {
   std::optional<MimeType> supplied;

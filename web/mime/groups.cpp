@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "web/ascii.h"
+
 namespace novra::web {
 namespace {
 
@@ -36,12 +38,9 @@ bool contains(const std::array<std::string_view, N>& list, std::string_view valu
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-}
-
 }  // namespace
 
+// https://mimesniff.spec.whatwg.org/#mime-type-groups
 bool is_image_mime_type(const MimeType& mime) {
   return mime.type == "image";
 }
@@ -86,14 +85,13 @@ bool is_json_mime_type(const MimeType& mime) {
   return mime.subtype.ends_with("+json") || essence == "application/json" || essence == "text/json";
 }
 
+// https://mimesniff.spec.whatwg.org/#javascript-mime-type-essence-match
 bool is_javascript_mime_type_essence_match(std::string_view text) {
   return std::any_of(kJavaScriptEssences.begin(), kJavaScriptEssences.end(),
-                     [text](std::string_view essence) {
-                       return std::equal(text.begin(), text.end(), essence.begin(), essence.end(),
-                                         [](char a, char b) { return ascii_lower(a) == b; });
-                     });
+                     [text](std::string_view essence) { return equals_ignoring_ascii_case(text, essence); });
 }
 
+// https://mimesniff.spec.whatwg.org/#minimize-a-supported-mime-type
 std::string minimize_supported_mime_type(const MimeType& mime, bool supported_by_user_agent) {
   if (is_javascript_mime_type(mime)) return "text/javascript";
   if (is_json_mime_type(mime)) return "application/json";

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "web/ascii.h"
 #include "web/utf8.h"
 
 namespace novra::web {
@@ -13,7 +14,7 @@ bool is_http_whitespace(char32_t c) {
 }
 
 bool is_token_code_point(char32_t c) {
-  if ((c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;
+  if (is_ascii_alphanumeric(c)) return true;
   return std::u32string_view(U"!#$%&'*+-.^_`|~").find(c) != std::u32string_view::npos;
 }
 
@@ -52,7 +53,7 @@ std::u32string_view trim_whitespace(std::u32string_view text) {
 std::string ascii_lowercase(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) append_utf8(out, (c >= U'A' && c <= U'Z') ? c + 0x20 : c);
+  for (char32_t c : text) append_utf8(out, to_ascii_lower(c));
   return out;
 }
 
@@ -65,6 +66,7 @@ std::u32string_view collect_until(std::u32string_view input, std::size_t& positi
 }
 
 // "Collect an HTTP quoted string" with extract-value set; position is at the opening quote.
+// https://fetch.spec.whatwg.org/#collect-an-http-quoted-string
 std::u32string collect_quoted_string(std::u32string_view input, std::size_t& position) {
   std::u32string value;
   ++position;
@@ -91,10 +93,12 @@ std::unexpected<Error> mime_error(std::string_view why) {
 
 }  // namespace
 
+// https://mimesniff.spec.whatwg.org/#mime-type-essence
 std::string MimeType::essence() const {
   return type + "/" + subtype;
 }
 
+// https://mimesniff.spec.whatwg.org/#serialize-a-mime-type
 std::string MimeType::serialize() const {
   std::string out = essence();
   for (const auto& [name, value] : parameters) {
@@ -115,6 +119,7 @@ std::string MimeType::serialize() const {
   return out;
 }
 
+// https://mimesniff.spec.whatwg.org/#parse-a-mime-type
 std::expected<MimeType, Error> parse_mime_type(std::string_view text) {
   // The parser works on code points, as the standard does; a byte that is not part of valid
   // UTF-8 becomes U+FFFD, which no rule accepts.

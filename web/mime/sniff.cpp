@@ -26,6 +26,7 @@ bool is_binary_data_byte(std::uint8_t b) {
   return b <= 0x08 || b == 0x0B || (b >= 0x0E && b <= 0x1A) || (b >= 0x1C && b <= 0x1F);
 }
 
+// https://mimesniff.spec.whatwg.org/#pattern-matching-algorithm
 bool matches(std::span<const std::uint8_t> input, const Signature& signature) {
   const std::string_view pattern = signature.pattern;
   if (input.size() < pattern.size()) return false;
@@ -136,16 +137,19 @@ constexpr bool well_formed(const Signature (&table)[N]) {
 static_assert(well_formed(kScriptable) && well_formed(kNonScriptable) && well_formed(kImages) &&
               well_formed(kAudioVideo) && well_formed(kFonts) && well_formed(kArchives));
 
+// https://mimesniff.spec.whatwg.org/#reading-the-resource-header
 std::span<const std::uint8_t> resource_header(std::span<const std::uint8_t> bytes) {
   return bytes.first(std::min(bytes.size(), kSniffHeaderSize));
 }
 
 }  // namespace
 
+// https://mimesniff.spec.whatwg.org/#matching-an-image-type-pattern
 std::string_view match_image_type(std::span<const std::uint8_t> bytes) {
   return first_match(resource_header(bytes), kImages);
 }
 
+// https://mimesniff.spec.whatwg.org/#matching-an-audio-or-video-type-pattern
 std::string_view match_audio_or_video_type(std::span<const std::uint8_t> bytes) {
   const auto header = resource_header(bytes);
   if (auto type = first_match(header, kAudioVideo); !type.empty()) return type;
@@ -155,10 +159,12 @@ std::string_view match_audio_or_video_type(std::span<const std::uint8_t> bytes) 
   return {};
 }
 
+// https://mimesniff.spec.whatwg.org/#matching-a-font-type-pattern
 std::string_view match_font_type(std::span<const std::uint8_t> bytes) {
   return first_match(resource_header(bytes), kFonts);
 }
 
+// https://mimesniff.spec.whatwg.org/#matching-an-archive-type-pattern
 std::string_view match_archive_type(std::span<const std::uint8_t> bytes) {
   return first_match(resource_header(bytes), kArchives);
 }
@@ -174,6 +180,7 @@ std::string_view match_signature(std::span<const std::uint8_t> bytes, bool sniff
   return match_archive_type(header);
 }
 
+// https://mimesniff.spec.whatwg.org/#rules-for-identifying-an-unknown-mime-type
 std::string_view identify_unknown_mime_type(std::span<const std::uint8_t> bytes, bool sniff_scriptable) {
   if (auto type = match_signature(bytes, sniff_scriptable); !type.empty()) return type;
   const auto header = resource_header(bytes);

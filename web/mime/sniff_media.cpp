@@ -20,6 +20,7 @@ constexpr std::uint8_t kWebm[] = {'w', 'e', 'b', 'm'};
 
 // Length of the EBML variable-size integer starting at bytes[at]: one more than the number of
 // leading zero bits of its first byte, at most 8.
+// https://mimesniff.spec.whatwg.org/#parse-a-vint
 std::size_t vint_size(std::span<const std::uint8_t> bytes, std::size_t at) {
   constexpr std::size_t kMaxVintLength = 8;
   std::uint8_t mask = 0x80;
@@ -32,6 +33,7 @@ std::size_t vint_size(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 // "webm" at offset, possibly preceded by 0x00 bytes.
+// https://mimesniff.spec.whatwg.org/#matching-a-padded-sequence
 bool matches_padded_webm(std::span<const std::uint8_t> bytes, std::size_t offset) {
   while (offset < bytes.size() && bytes[offset] == 0x00) ++offset;
   return bytes_equal(bytes, offset, kWebm);
@@ -52,6 +54,7 @@ constexpr unsigned kMpeg1SampleRates[] = {44100, 48000, 32000};
 
 // An MPEG audio Layer III frame header at bytes[at]: sync bits, a layer, a bit rate and a
 // sample rate that are not reserved.
+// https://mimesniff.spec.whatwg.org/#match-an-mp3-header
 bool matches_mp3_header(std::span<const std::uint8_t> bytes, std::size_t at) {
   if (at > bytes.size() || bytes.size() - at < 4) return false;
   if (bytes[at] != 0xFF || (bytes[at + 1] & 0xE0) != 0xE0) return false;
@@ -63,6 +66,7 @@ bool matches_mp3_header(std::span<const std::uint8_t> bytes, std::size_t at) {
   return sample_rate_index != 3;
 }
 
+// https://mimesniff.spec.whatwg.org/#parse-an-mp3-frame
 Mp3Frame parse_mp3_frame(std::span<const std::uint8_t> bytes, std::size_t at) {
   Mp3Frame frame{};
   frame.version = (bytes[at + 1] & 0x18) >> 3;
@@ -75,6 +79,7 @@ Mp3Frame parse_mp3_frame(std::span<const std::uint8_t> bytes, std::size_t at) {
   return frame;
 }
 
+// https://mimesniff.spec.whatwg.org/#compute-an-mp3-frame-size
 std::size_t mp3_frame_size(const Mp3Frame& frame) {
   // A Layer III frame holds 1152 samples in MPEG-1 and 576 in MPEG-2 and 2.5.
   unsigned scale = frame.version == 3 ? 144 : 72;
@@ -84,6 +89,7 @@ std::size_t mp3_frame_size(const Mp3Frame& frame) {
 
 }  // namespace
 
+// https://mimesniff.spec.whatwg.org/#signature-for-mp4
 bool matches_mp4_signature(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 12) return false;
   std::size_t box_size = (std::size_t{bytes[0]} << 24) | (std::size_t{bytes[1]} << 16) |
@@ -97,6 +103,7 @@ bool matches_mp4_signature(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+// https://mimesniff.spec.whatwg.org/#signature-for-webm
 bool matches_webm_signature(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 4 || !bytes_equal(bytes, 0, kEbmlMagic)) return false;
   // Look for the DocType element (ID 0x42 0x82) among the first header bytes.
@@ -112,6 +119,7 @@ bool matches_webm_signature(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+// https://mimesniff.spec.whatwg.org/#signature-for-mp3-without-id3
 bool matches_mp3_without_id3_signature(std::span<const std::uint8_t> bytes) {
   // Two consecutive frame headers, the second where the first frame's size says it starts.
   if (!matches_mp3_header(bytes, 0)) return false;

@@ -12,6 +12,7 @@ namespace novra::web {
 
 namespace {
 
+// https://url.spec.whatwg.org/#concept-opaque-host-parser
 std::expected<std::string, Error> parse_opaque_host(std::string_view input) {
   if (std::ranges::any_of(
           input, [](char c) { return is_forbidden_host_code_point(static_cast<unsigned char>(c)); })) {
@@ -24,6 +25,7 @@ std::expected<std::string, Error> parse_opaque_host(std::string_view input) {
 
 }  // namespace
 
+// https://url.spec.whatwg.org/#forbidden-host-code-point
 bool is_forbidden_host_code_point(unsigned char c) {
   switch (c) {
     case 0x00:
@@ -49,10 +51,12 @@ bool is_forbidden_host_code_point(unsigned char c) {
   }
 }
 
+// https://url.spec.whatwg.org/#forbidden-domain-code-point
 bool is_forbidden_domain_code_point(unsigned char c) {
   return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
 }
 
+// https://url.spec.whatwg.org/#concept-host-parser
 std::expected<std::string, Error> parse_host(std::string_view input, bool is_opaque) {
   if (input.starts_with('[')) {
     if (!input.ends_with(']') || input.size() < 2) {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "web/ascii.h"
+
 namespace novra::web {
 
 namespace {
@@ -22,10 +24,7 @@ std::vector<std::string_view> split_on_dots(std::string_view input) {
 }
 
 int digit_value(char c, int radix) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  const int value = ascii_hex_digit_value(c);
   return value < radix ? value : -1;
 }
 
@@ -33,6 +32,7 @@ int digit_value(char c, int radix) {
 // long run of digits cannot overflow.
 constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
 
+// https://url.spec.whatwg.org/#ipv4-number-parser
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   if (input.empty()) return std::nullopt;
   int radix = 10;
@@ -55,6 +55,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 
 }  // namespace
 
+// https://url.spec.whatwg.org/#ends-in-a-number-checker
 bool ends_in_a_number(std::string_view host) {
   std::vector<std::string_view> parts = split_on_dots(host);
   if (parts.back().empty()) {
@@ -66,6 +67,7 @@ bool ends_in_a_number(std::string_view host) {
   return parse_ipv4_number(last).has_value();
 }
 
+// https://url.spec.whatwg.org/#concept-ipv4-parser
 std::expected<std::uint32_t, Error> parse_ipv4(std::string_view input) {
   std::vector<std::string_view> parts = split_on_dots(input);
   if (parts.back().empty() && parts.size() > 1) parts.pop_back();
@@ -86,6 +88,7 @@ std::expected<std::uint32_t, Error> parse_ipv4(std::string_view input) {
   return static_cast<std::uint32_t>(address);
 }
 
+// https://url.spec.whatwg.org/#concept-ipv4-serializer
 std::string serialize_ipv4(std::uint32_t address) {
   std::string out;
   for (int shift = 24; shift >= 0; shift -= 8) {

@@ -3,19 +3,19 @@
 #include <optional>
 #include <utility>
 
+#include "web/ascii.h"
+
 namespace novra::web {
 
 namespace {
 
+// The end of input (-1) becomes a value outside every ASCII class.
 int hex_value(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return ascii_hex_digit_value(static_cast<char32_t>(c));
 }
 
 bool is_digit(int c) {
-  return c >= '0' && c <= '9';
+  return is_ascii_digit(static_cast<char32_t>(c));
 }
 
 std::unexpected<Error> invalid(const char* why) {
@@ -24,6 +24,7 @@ std::unexpected<Error> invalid(const char* why) {
 
 }  // namespace
 
+// https://url.spec.whatwg.org/#concept-ipv6-parser
 std::expected<Ipv6Address, Error> parse_ipv6(std::string_view input) {
   constexpr int kEof = -1;
   Ipv6Address address{};
@@ -112,6 +113,7 @@ std::expected<Ipv6Address, Error> parse_ipv6(std::string_view input) {
   return address;
 }
 
+// https://url.spec.whatwg.org/#concept-ipv6-serializer
 std::string serialize_ipv6(const Ipv6Address& address) {
   // Find the first longest run of at least two zero pieces.
   std::optional<std::size_t> compress;

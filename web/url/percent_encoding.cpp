@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "web/ascii.h"
 #include "web/utf8.h"
 
 namespace novra::web {
@@ -39,15 +40,9 @@ bool in_form_set(unsigned char byte) {
   return in_component_set(byte) || byte == '!' || (byte >= '\'' && byte <= ')') || byte == '~';
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
+// https://url.spec.whatwg.org/#percent-encoded-bytes
 bool in_percent_encode_set(unsigned char byte, PercentEncodeSet set) {
   switch (set) {
     case PercentEncodeSet::c0_control:
@@ -83,6 +78,7 @@ void append_percent_encoded(std::string& out, std::string_view input, PercentEnc
   }
 }
 
+// https://url.spec.whatwg.org/#string-percent-encode-after-encoding
 std::string percent_encode(std::string_view input, PercentEncodeSet set, bool space_as_plus) {
   std::string out;
   out.reserve(input.size());
@@ -103,13 +99,15 @@ std::string percent_encode(std::string_view input, PercentEncodeSet set, bool sp
   return out;
 }
 
+// https://url.spec.whatwg.org/#percent-decode
 std::string percent_decode(std::string_view input) {
   std::string out;
   out.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '%' && i + 2 < input.size() && hex_value(input[i + 1]) >= 0 &&
-        hex_value(input[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2]));
+    if (input[i] == '%' && i + 2 < input.size() && ascii_hex_digit_value(input[i + 1]) >= 0 &&
+        ascii_hex_digit_value(input[i + 2]) >= 0) {
+      out +=
+          static_cast<char>(ascii_hex_digit_value(input[i + 1]) * 16 + ascii_hex_digit_value(input[i + 2]));
       i += 2;
     } else {
       out += input[i];
@@ -118,10 +116,11 @@ std::string percent_decode(std::string_view input) {
   return out;
 }
 
+// https://url.spec.whatwg.org/#string-percent-decode
 std::string percent_decode_utf8_lossy(std::string_view input) {
   std::string bytes = percent_decode(input);
   // ASCII is valid UTF-8 as it stands; only other bytes need the second pass.
-  if (std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return bytes;
+  if (is_ascii_text(bytes)) return bytes;
   return utf8_decode_lossy(bytes);
 }
 

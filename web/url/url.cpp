@@ -11,24 +11,11 @@ namespace novra::web {
 
 namespace {
 
-struct SpecialScheme {
-  std::string_view name;
-  std::optional<std::uint16_t> port;
-};
-
-constexpr std::array<SpecialScheme, 6> kSpecialSchemes{{
-    {"ftp", 21},
-    {"file", std::nullopt},
-    {"http", 80},
-    {"https", 443},
-    {"ws", 80},
-    {"wss", 443},
-}};
-
 bool is_c0_control_or_space(char c) {
   return static_cast<unsigned char>(c) <= 0x20;
 }
 
+// https://url.spec.whatwg.org/#concept-url-parser
 std::string_view trim_c0_control_or_space(std::string_view input) {
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
@@ -42,17 +29,7 @@ std::string_view without_leading(std::string_view value, char c) {
 
 }  // namespace
 
-bool is_special_scheme(std::string_view scheme) {
-  return std::ranges::any_of(kSpecialSchemes, [&](const SpecialScheme& s) { return s.name == scheme; });
-}
-
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
-  for (const SpecialScheme& s : kSpecialSchemes) {
-    if (s.name == scheme) return s.port;
-  }
-  return std::nullopt;
-}
-
+// https://url.spec.whatwg.org/#api-url-parser
 std::expected<Url, Error> parse_url(std::string_view input, const Url* base) {
   Url url;
   UrlParser parser(trim_c0_control_or_space(input), base, url, std::nullopt);
@@ -66,10 +43,17 @@ std::expected<void, Error> parse_with_state_override(std::string_view input, Url
   return parser.run();
 }
 
-bool Url::is_special() const {
-  return is_special_scheme(scheme_);
+void Url::set_scheme(std::string scheme) {
+  scheme_kind_ = web::scheme_kind(scheme);
+  scheme_ = std::move(scheme);
 }
 
+void Url::set_scheme_of(const Url& other) {
+  scheme_ = other.scheme_;
+  scheme_kind_ = other.scheme_kind_;
+}
+
+// https://url.spec.whatwg.org/#concept-url-serializer
 std::string Url::href(bool exclude_fragment) const {
   std::string out = scheme_ + ":";
   if (host_) {
@@ -90,16 +74,17 @@ std::string Url::href(bool exclude_fragment) const {
   return out;
 }
 
+// https://url.spec.whatwg.org/#concept-url-origin
 std::string Url::origin() const {
   if (scheme_ == "blob") {
     // A blob URL's origin is that of the URL in its path, when that is an http(s) URL.
     auto inner = parse_url(pathname());
-    if (inner && (inner->scheme_ == "http" || inner->scheme_ == "https")) return inner->origin();
+    if (inner && (inner->scheme_kind_ == SchemeKind::http || inner->scheme_kind_ == SchemeKind::https)) {
+      return inner->origin();
+    }
     return "null";
   }
-  if (scheme_ == "ftp" || scheme_ == "http" || scheme_ == "https" || scheme_ == "ws" || scheme_ == "wss") {
-    return scheme_ + "://" + host();
-  }
+  if (is_special() && scheme_kind_ != SchemeKind::file) return scheme_ + "://" + host();
   return "null";
 }
 
@@ -107,6 +92,7 @@ std::string Url::protocol() const {
   return scheme_ + ":";
 }
 
+// https://url.spec.whatwg.org/#dom-url-host
 std::string Url::host() const {
   if (!host_) return {};
   if (!port_) return *host_;
@@ -121,6 +107,7 @@ std::string Url::port() const {
   return port_ ? std::to_string(*port_) : std::string();
 }
 
+// https://url.spec.whatwg.org/#url-path-serializer
 std::string Url::pathname() const {
   if (opaque_path_) return path_.empty() ? std::string() : path_.front();
   std::string out;
@@ -128,10 +115,12 @@ std::string Url::pathname() const {
   return out;
 }
 
+// https://url.spec.whatwg.org/#dom-url-search
 std::string Url::search() const {
   return query_ && !query_->empty() ? "?" + *query_ : std::string();
 }
 
+// https://url.spec.whatwg.org/#dom-url-hash
 std::string Url::hash() const {
   return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string();
 }
@@ -143,38 +132,45 @@ std::expected<void, Error> Url::set_href(std::string_view value) {
   return {};
 }
 
+// https://url.spec.whatwg.org/#dom-url-protocol
 void Url::set_protocol(std::string_view value) {
   std::string input(value);
   input += ':';
   (void)parse_with_state_override(input, *this, UrlParserState::scheme_start);
 }
 
+// https://url.spec.whatwg.org/#cannot-have-a-username-password-port
 bool Url::cannot_have_credentials_or_port() const {
-  return !host_ || host_->empty() || scheme_ == "file";
+  return !host_ || host_->empty() || scheme_kind_ == SchemeKind::file;
 }
 
+// https://url.spec.whatwg.org/#dom-url-username
 void Url::set_username(std::string_view value) {
   if (cannot_have_credentials_or_port()) return;
   username_.clear();
   append_percent_encoded(username_, value, PercentEncodeSet::userinfo);
 }
 
+// https://url.spec.whatwg.org/#dom-url-password
 void Url::set_password(std::string_view value) {
   if (cannot_have_credentials_or_port()) return;
   password_.clear();
   append_percent_encoded(password_, value, PercentEncodeSet::userinfo);
 }
 
+// https://url.spec.whatwg.org/#dom-url-host
 void Url::set_host(std::string_view value) {
   if (opaque_path_) return;
   (void)parse_with_state_override(value, *this, UrlParserState::host);
 }
 
+// https://url.spec.whatwg.org/#dom-url-hostname
 void Url::set_hostname(std::string_view value) {
   if (opaque_path_) return;
   (void)parse_with_state_override(value, *this, UrlParserState::hostname);
 }
 
+// https://url.spec.whatwg.org/#dom-url-port
 void Url::set_port(std::string_view value) {
   if (cannot_have_credentials_or_port()) return;
   if (value.empty()) {
@@ -184,12 +180,14 @@ void Url::set_port(std::string_view value) {
   (void)parse_with_state_override(value, *this, UrlParserState::port);
 }
 
+// https://url.spec.whatwg.org/#dom-url-pathname
 void Url::set_pathname(std::string_view value) {
   if (opaque_path_) return;
   path_.clear();
   (void)parse_with_state_override(value, *this, UrlParserState::path_start);
 }
 
+// https://url.spec.whatwg.org/#dom-url-search
 void Url::set_search(std::string_view value) {
   if (value.empty()) {
     query_.reset();
@@ -199,6 +197,7 @@ void Url::set_search(std::string_view value) {
   (void)parse_with_state_override(without_leading(value, '?'), *this, UrlParserState::query);
 }
 
+// https://url.spec.whatwg.org/#dom-url-hash
 void Url::set_hash(std::string_view value) {
   if (value.empty()) {
     fragment_.reset();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "web/error.h"
+#include "web/url/scheme.h"
 
 namespace novra::web {
 
@@ -48,19 +49,23 @@ class Url {
   void set_hash(std::string_view value);
 
   // Raw components of the URL record.
-  const std::string& scheme() const { return scheme_; }                    // without ":"
+  const std::string& scheme() const { return scheme_; }  // without ":"
+  SchemeKind scheme_kind() const { return scheme_kind_; }
   const std::optional<std::string>& host_record() const { return host_; }  // serialised host or null
   std::optional<std::uint16_t> port_number() const { return port_; }
   bool has_opaque_path() const { return opaque_path_; }
   const std::optional<std::string>& query() const { return query_; }
   const std::optional<std::string>& fragment() const { return fragment_; }
-  bool is_special() const;
+  bool is_special() const { return scheme_kind_ != SchemeKind::not_special; }
 
  private:
   friend class UrlParser;
   bool cannot_have_credentials_or_port() const;
+  void set_scheme(std::string scheme);
+  void set_scheme_of(const Url& other);
 
   std::string scheme_;
+  SchemeKind scheme_kind_ = SchemeKind::not_special;
   std::string username_;
   std::string password_;
   std::optional<std::string> host_;
@@ -105,12 +110,6 @@ enum class UrlParserState {
 // standard's plain "return" (value ignored or accepted) is success.
 std::expected<void, Error> parse_with_state_override(std::string_view input, Url& url,
                                                      UrlParserState state_override);
-
-// Whether scheme is one of the special schemes (ftp, file, http, https, ws, wss).
-bool is_special_scheme(std::string_view scheme);
-
-// Default port of a special scheme, or nothing.
-std::optional<std::uint16_t> default_port(std::string_view scheme);
 
 enum class PercentEncodeSet {
   c0_control,

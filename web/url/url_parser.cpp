@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "web/ascii.h"
 #include "web/url/host.h"
 #include "web/url/percent_encoding.h"
 #include "web/utf8.h"
@@ -10,34 +11,27 @@ namespace novra::web {
 
 namespace {
 
-bool is_ascii_alpha(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_digit(int c) {
-  return c >= '0' && c <= '9';
-}
-char to_lower_ascii(int c) {
-  return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+// kEof becomes a value outside every ASCII class.
+constexpr char32_t code_point(int c) {
+  return static_cast<char32_t>(c);
 }
 
+// https://url.spec.whatwg.org/#windows-drive-letter
 bool is_windows_drive_letter(std::string_view text) {
   return text.size() == 2 && is_ascii_alpha(text[0]) && (text[1] == ':' || text[1] == '|');
 }
 
+// https://url.spec.whatwg.org/#normalized-windows-drive-letter
 bool is_normalized_windows_drive_letter(std::string_view text) {
   return is_windows_drive_letter(text) && text[1] == ':';
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return to_lower_ascii(x) == to_lower_ascii(y);
-         });
-}
-
+// https://url.spec.whatwg.org/#single-dot-path-segment
 bool is_single_dot_segment(std::string_view segment) {
   return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
 }
 
+// https://url.spec.whatwg.org/#double-dot-path-segment
 bool is_double_dot_segment(std::string_view segment) {
   return segment == ".." || equals_ignoring_ascii_case(segment, ".%2e") ||
          equals_ignoring_ascii_case(segment, "%2e.") || equals_ignoring_ascii_case(segment, "%2e%2e");
@@ -47,7 +41,7 @@ std::string without_tab_or_newline(std::string_view input) {
   std::string out;
   out.reserve(input.size());
   for (const char c : input) {
-    if (c != '\t' && c != '\n' && c != '\r') out += c;
+    if (!is_ascii_tab_or_newline(c)) out += c;
   }
   return out;
 }
@@ -82,12 +76,16 @@ bool UrlParser::remaining_starts_with(char expected) const {
   return remaining().starts_with(expected);
 }
 
+// https://url.spec.whatwg.org/#shorten-a-urls-path
 void UrlParser::shorten_path() {
   auto& path = url_.path_;
-  if (url_.scheme_ == "file" && path.size() == 1 && is_normalized_windows_drive_letter(path[0])) return;
+  if (url_.scheme_kind_ == SchemeKind::file && path.size() == 1 &&
+      is_normalized_windows_drive_letter(path[0]))
+    return;
   if (!path.empty()) path.pop_back();
 }
 
+// https://url.spec.whatwg.org/#start-with-a-windows-drive-letter
 bool UrlParser::starts_with_windows_drive_letter(std::ptrdiff_t from) const {
   if (from < 0 || static_cast<std::size_t>(from) >= input_.size()) return false;
   const std::string_view rest = std::string_view(input_).substr(static_cast<std::size_t>(from));
@@ -97,11 +95,29 @@ bool UrlParser::starts_with_windows_drive_letter(std::ptrdiff_t from) const {
   return third == '/' || third == '\\' || third == '?' || third == '#';
 }
 
+void UrlParser::take_authority_of_base() {
+  url_.username_ = base_->username_;
+  url_.password_ = base_->password_;
+  url_.host_ = base_->host_;
+  url_.port_ = base_->port_;
+}
+
+void UrlParser::start_query() {
+  url_.query_ = std::string();
+  state_ = UrlParserState::query;
+}
+
+void UrlParser::start_fragment() {
+  url_.fragment_ = std::string();
+  state_ = UrlParserState::fragment;
+}
+
 UrlParser::Step UrlParser::fail(std::string message) {
   error_ = std::move(message);
   return Step::fail;
 }
 
+// https://url.spec.whatwg.org/#concept-basic-url-parser
 std::expected<void, Error> UrlParser::run() {
   while (true) {
     Step step = Step::next;
@@ -175,9 +191,10 @@ std::expected<void, Error> UrlParser::run() {
   }
 }
 
+// https://url.spec.whatwg.org/#scheme-start-state
 UrlParser::Step UrlParser::scheme_start() {
-  if (is_ascii_alpha(c())) {
-    buffer_ += to_lower_ascii(c());
+  if (is_ascii_alpha(code_point(c()))) {
+    buffer_ += static_cast<char>(to_ascii_lower(code_point(c())));
     state_ = UrlParserState::scheme;
   } else if (!state_override_) {
     state_ = UrlParserState::no_scheme;
@@ -188,31 +205,33 @@ UrlParser::Step UrlParser::scheme_start() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#scheme-state
 UrlParser::Step UrlParser::scheme() {
   const int ch = c();
-  if (is_ascii_alpha(ch) || is_ascii_digit(ch) || ch == '+' || ch == '-' || ch == '.') {
-    buffer_ += to_lower_ascii(ch);
+  if (is_ascii_alphanumeric(code_point(ch)) || ch == '+' || ch == '-' || ch == '.') {
+    buffer_ += static_cast<char>(to_ascii_lower(code_point(ch)));
     return Step::next;
   }
   if (ch == ':') {
     if (state_override_) {
       // A setter may not move a URL between special and non-special, nor make a file URL
       // of one with credentials or a port.
-      if (url_.is_special() != is_special_scheme(buffer_)) return Step::done;
-      if ((!url_.username_.empty() || !url_.password_.empty() || url_.port_) && buffer_ == "file") {
+      const SchemeKind kind = scheme_kind(buffer_);
+      if (url_.is_special() != (kind != SchemeKind::not_special)) return Step::done;
+      if ((!url_.username_.empty() || !url_.password_.empty() || url_.port_) && kind == SchemeKind::file) {
         return Step::done;
       }
-      if (url_.scheme_ == "file" && url_.host_ && url_.host_->empty()) return Step::done;
+      if (url_.scheme_kind_ == SchemeKind::file && url_.host_ && url_.host_->empty()) return Step::done;
     }
-    url_.scheme_ = std::move(buffer_);
+    url_.set_scheme(std::move(buffer_));
     buffer_.clear();
     if (state_override_) {
-      if (url_.port_ && url_.port_ == default_port(url_.scheme_)) url_.port_.reset();
+      if (url_.port_ && url_.port_ == default_port(url_.scheme_kind_)) url_.port_.reset();
       return Step::done;
     }
-    if (url_.scheme_ == "file") {
+    if (url_.scheme_kind_ == SchemeKind::file) {
       state_ = UrlParserState::file;
-    } else if (url_.is_special() && base_ && base_->scheme_ == url_.scheme_) {
+    } else if (url_.is_special() && base_ && base_->scheme_kind_ == url_.scheme_kind_) {
       state_ = UrlParserState::special_relative_or_authority;
     } else if (url_.is_special()) {
       state_ = UrlParserState::special_authority_slashes;
@@ -235,16 +254,16 @@ UrlParser::Step UrlParser::scheme() {
   return fail("scheme contains an invalid character");
 }
 
+// https://url.spec.whatwg.org/#no-scheme-state
 UrlParser::Step UrlParser::no_scheme() {
   if (!base_ || (base_->opaque_path_ && c() != '#')) return fail("relative URL without a usable base");
   if (base_->opaque_path_ && c() == '#') {
-    url_.scheme_ = base_->scheme_;
+    url_.set_scheme_of(*base_);
     url_.path_ = base_->path_;
     url_.opaque_path_ = true;
     url_.query_ = base_->query_;
-    url_.fragment_ = std::string();
-    state_ = UrlParserState::fragment;
-  } else if (base_->scheme_ != "file") {
+    start_fragment();
+  } else if (base_->scheme_kind_ != SchemeKind::file) {
     state_ = UrlParserState::relative;
     --pointer_;
   } else {
@@ -254,6 +273,7 @@ UrlParser::Step UrlParser::no_scheme() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#special-relative-or-authority-state
 UrlParser::Step UrlParser::special_relative_or_authority() {
   if (c() == '/' && remaining_starts_with('/')) {
     state_ = UrlParserState::special_authority_ignore_slashes;
@@ -265,6 +285,7 @@ UrlParser::Step UrlParser::special_relative_or_authority() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#path-or-authority-state
 UrlParser::Step UrlParser::path_or_authority() {
   if (c() == '/') {
     state_ = UrlParserState::authority;
@@ -275,24 +296,20 @@ UrlParser::Step UrlParser::path_or_authority() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#relative-state
 UrlParser::Step UrlParser::relative() {
-  url_.scheme_ = base_->scheme_;
+  url_.set_scheme_of(*base_);
   if (c() == '/' || special_backslash()) {
     state_ = UrlParserState::relative_slash;
     return Step::next;
   }
-  url_.username_ = base_->username_;
-  url_.password_ = base_->password_;
-  url_.host_ = base_->host_;
-  url_.port_ = base_->port_;
+  take_authority_of_base();
   url_.path_ = base_->path_;
   url_.query_ = base_->query_;
   if (c() == '?') {
-    url_.query_ = std::string();
-    state_ = UrlParserState::query;
+    start_query();
   } else if (c() == '#') {
-    url_.fragment_ = std::string();
-    state_ = UrlParserState::fragment;
+    start_fragment();
   } else if (c() != kEof) {
     url_.query_.reset();
     shorten_path();
@@ -302,22 +319,21 @@ UrlParser::Step UrlParser::relative() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#relative-slash-state
 UrlParser::Step UrlParser::relative_slash() {
   if (special() && (c() == '/' || c() == '\\')) {
     state_ = UrlParserState::special_authority_ignore_slashes;
   } else if (c() == '/') {
     state_ = UrlParserState::authority;
   } else {
-    url_.username_ = base_->username_;
-    url_.password_ = base_->password_;
-    url_.host_ = base_->host_;
-    url_.port_ = base_->port_;
+    take_authority_of_base();
     state_ = UrlParserState::path;
     --pointer_;
   }
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#special-authority-slashes-state
 UrlParser::Step UrlParser::special_authority_slashes() {
   if (c() == '/' && remaining_starts_with('/')) {
     ++pointer_;
@@ -328,6 +344,7 @@ UrlParser::Step UrlParser::special_authority_slashes() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
 UrlParser::Step UrlParser::special_authority_ignore_slashes() {
   if (c() != '/' && c() != '\\') {
     state_ = UrlParserState::authority;
@@ -336,6 +353,7 @@ UrlParser::Step UrlParser::special_authority_ignore_slashes() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#authority-state
 UrlParser::Step UrlParser::authority() {
   const int ch = c();
   if (ch == '@') {
@@ -361,9 +379,10 @@ UrlParser::Step UrlParser::authority() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#host-state
 UrlParser::Step UrlParser::host() {
   const int ch = c();
-  if (state_override_ && url_.scheme_ == "file") {
+  if (state_override_ && url_.scheme_kind_ == SchemeKind::file) {
     --pointer_;
     state_ = UrlParserState::file_host;
     return Step::next;
@@ -399,9 +418,10 @@ UrlParser::Step UrlParser::host() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#port-state
 UrlParser::Step UrlParser::port() {
   const int ch = c();
-  if (is_ascii_digit(ch)) {
+  if (is_ascii_digit(code_point(ch))) {
     buffer_ += static_cast<char>(ch);
     // Leading zeros are allowed, so saturate the value rather than cap the digits.
     port_value_ = std::min<std::uint32_t>(port_value_ * 10 + static_cast<std::uint32_t>(ch - '0'), 65536);
@@ -411,7 +431,7 @@ UrlParser::Step UrlParser::port() {
     if (!buffer_.empty()) {
       if (port_value_ > 65535) return fail("port is out of range");
       const auto value = static_cast<std::uint16_t>(port_value_);
-      if (value == default_port(url_.scheme_)) {
+      if (value == default_port(url_.scheme_kind_)) {
         url_.port_.reset();
       } else {
         url_.port_ = value;
@@ -428,22 +448,21 @@ UrlParser::Step UrlParser::port() {
   return fail("port contains a non-digit");
 }
 
+// https://url.spec.whatwg.org/#file-state
 UrlParser::Step UrlParser::file() {
-  url_.scheme_ = "file";
+  url_.set_scheme("file");
   url_.host_ = std::string();
   const int ch = c();
   if (ch == '/' || ch == '\\') {
     state_ = UrlParserState::file_slash;
-  } else if (base_ && base_->scheme_ == "file") {
+  } else if (base_ && base_->scheme_kind_ == SchemeKind::file) {
     url_.host_ = base_->host_;
     url_.path_ = base_->path_;
     url_.query_ = base_->query_;
     if (ch == '?') {
-      url_.query_ = std::string();
-      state_ = UrlParserState::query;
+      start_query();
     } else if (ch == '#') {
-      url_.fragment_ = std::string();
-      state_ = UrlParserState::fragment;
+      start_fragment();
     } else if (ch != kEof) {
       url_.query_.reset();
       if (!starts_with_windows_drive_letter(pointer_)) {
@@ -461,13 +480,14 @@ UrlParser::Step UrlParser::file() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#file-slash-state
 UrlParser::Step UrlParser::file_slash() {
   const int ch = c();
   if (ch == '/' || ch == '\\') {
     state_ = UrlParserState::file_host;
     return Step::next;
   }
-  if (base_ && base_->scheme_ == "file") {
+  if (base_ && base_->scheme_kind_ == SchemeKind::file) {
     url_.host_ = base_->host_;
     if (!starts_with_windows_drive_letter(pointer_) && !base_->path_.empty() &&
         is_normalized_windows_drive_letter(base_->path_[0])) {
@@ -479,6 +499,7 @@ UrlParser::Step UrlParser::file_slash() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#file-host-state
 UrlParser::Step UrlParser::file_host() {
   const int ch = c();
   if (ch != kEof && ch != '/' && ch != '\\' && ch != '?' && ch != '#') {
@@ -505,17 +526,16 @@ UrlParser::Step UrlParser::file_host() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#path-start-state
 UrlParser::Step UrlParser::path_start() {
   const int ch = c();
   if (special()) {
     state_ = UrlParserState::path;
     if (ch != '/' && ch != '\\') --pointer_;
   } else if (!state_override_ && ch == '?') {
-    url_.query_ = std::string();
-    state_ = UrlParserState::query;
+    start_query();
   } else if (!state_override_ && ch == '#') {
-    url_.fragment_ = std::string();
-    state_ = UrlParserState::fragment;
+    start_fragment();
   } else if (ch != kEof) {
     state_ = UrlParserState::path;
     if (ch != '/') --pointer_;
@@ -525,6 +545,7 @@ UrlParser::Step UrlParser::path_start() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#path-state
 UrlParser::Step UrlParser::path() {
   const int ch = c();
   const bool slash = ch == '/' || special_backslash();
@@ -535,17 +556,16 @@ UrlParser::Step UrlParser::path() {
     } else if (is_single_dot_segment(buffer_) && !slash) {
       url_.path_.emplace_back();
     } else if (!is_single_dot_segment(buffer_)) {
-      if (url_.scheme_ == "file" && url_.path_.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
+      if (url_.scheme_kind_ == SchemeKind::file && url_.path_.empty() && is_windows_drive_letter(buffer_))
+        buffer_[1] = ':';
       url_.path_.push_back(std::move(buffer_));
     }
     buffer_.clear();
     if (ch == '?') {
-      url_.query_ = std::string();
-      state_ = UrlParserState::query;
+      start_query();
     }
     if (ch == '#') {
-      url_.fragment_ = std::string();
-      state_ = UrlParserState::fragment;
+      start_fragment();
     }
     return Step::next;
   }
@@ -553,6 +573,7 @@ UrlParser::Step UrlParser::path() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
 UrlParser::Step UrlParser::opaque_path() {
   const int ch = c();
   if (!url_.opaque_path_ || url_.path_.size() != 1) {
@@ -562,11 +583,9 @@ UrlParser::Step UrlParser::opaque_path() {
   }
   std::string& path = url_.path_.front();
   if (ch == '?') {
-    url_.query_ = std::string();
-    state_ = UrlParserState::query;
+    start_query();
   } else if (ch == '#') {
-    url_.fragment_ = std::string();
-    state_ = UrlParserState::fragment;
+    start_fragment();
   } else if (ch == ' ') {
     // A space right before the query or fragment would be lost to trimming when either is
     // removed, so it is encoded there.
@@ -578,6 +597,7 @@ UrlParser::Step UrlParser::opaque_path() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#query-state
 UrlParser::Step UrlParser::query() {
   const int ch = c();
   if ((!state_override_ && ch == '#') || ch == kEof) {
@@ -586,8 +606,7 @@ UrlParser::Step UrlParser::query() {
                            special() ? PercentEncodeSet::special_query : PercentEncodeSet::query);
     buffer_.clear();
     if (ch == '#') {
-      url_.fragment_ = std::string();
-      state_ = UrlParserState::fragment;
+      start_fragment();
     }
   } else if (ch != kEof) {
     buffer_ += static_cast<char>(ch);
@@ -595,6 +614,7 @@ UrlParser::Step UrlParser::query() {
   return Step::next;
 }
 
+// https://url.spec.whatwg.org/#fragment-state
 UrlParser::Step UrlParser::fragment() {
   const int ch = c();
   if (ch != kEof) {

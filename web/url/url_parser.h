@@ -32,6 +32,10 @@ class UrlParser {
   bool special_backslash() const { return special() && c() == '\\'; }
   void shorten_path();
   bool starts_with_windows_drive_letter(std::ptrdiff_t from) const;
+  void take_authority_of_base();
+  // Each with an empty component, as the standard does on entering the state.
+  void start_query();
+  void start_fragment();
 
   Step scheme_start();
   Step scheme();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "web/ascii.h"
 #include "web/url/url.h"
 #include "web/url_pattern/parts.h"
 #include "web/url_pattern/text.h"
@@ -25,16 +26,14 @@ std::string prefixed(char prefix, std::string_view value) {
   return result;
 }
 
-bool is_tab_or_newline(char c) {
-  return c == '\t' || c == '\n' || c == '\r';
-}
-
 // Pattern text taken from a base URL reads as fixed text.
+// https://urlpattern.spec.whatwg.org/#process-a-base-url-string
 std::string process_base_url_string(std::string_view input, InitType type) {
   if (type != InitType::pattern) return std::string(input);
   return to_utf8(escape_pattern_string(to_code_points(input)));
 }
 
+// https://urlpattern.spec.whatwg.org/#is-an-absolute-pathname
 bool is_absolute_pathname(std::string_view input, InitType type) {
   if (input.empty()) return false;
   if (input[0] == '/') return true;
@@ -44,10 +43,7 @@ bool is_absolute_pathname(std::string_view input, InitType type) {
 
 }  // namespace
 
-bool is_special_scheme(std::string_view scheme) {
-  return default_port(scheme).has_value() || scheme == "file";
-}
-
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-protocol
 std::expected<std::string, Error> canonicalize_protocol(std::string_view value) {
   if (value.empty()) return std::string();
   auto url = parse_url(std::string(value) + "://dummy.test");
@@ -55,6 +51,7 @@ std::expected<std::string, Error> canonicalize_protocol(std::string_view value) 
   return url->scheme();
 }
 
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-username
 std::expected<std::string, Error> canonicalize_username(std::string_view value) {
   if (value.empty()) return std::string();
   Url url = dummy_url("fake://dummy.test");
@@ -62,6 +59,7 @@ std::expected<std::string, Error> canonicalize_username(std::string_view value) 
   return url.username();
 }
 
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-password
 std::expected<std::string, Error> canonicalize_password(std::string_view value) {
   if (value.empty()) return std::string();
   Url url = dummy_url("fake://dummy.test");
@@ -69,6 +67,7 @@ std::expected<std::string, Error> canonicalize_password(std::string_view value) 
   return url.password();
 }
 
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-hostname
 std::expected<std::string, Error> canonicalize_hostname(std::string_view value,
                                                         std::optional<std::string_view> protocol) {
   if (value.empty()) return std::string();
@@ -84,26 +83,27 @@ std::expected<std::string, Error> canonicalize_hostname(std::string_view value,
   return first.hostname();
 }
 
+// https://urlpattern.spec.whatwg.org/#canonicalize-an-ipv6-hostname
 std::expected<std::string, Error> canonicalize_ipv6_hostname(std::string_view value) {
   std::string result;
   for (char c : value) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex && c != '[' && c != ']' && c != ':') return invalid("hostname", value);
-    result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (!is_ascii_hex_digit(c) && c != '[' && c != ']' && c != ':') return invalid("hostname", value);
+    result += to_ascii_lower(c);
   }
   return result;
 }
 
 // The URL parser's port state with a state override: leading digits, and the first other
 // code point ends the port.
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-port
 std::expected<std::string, Error> canonicalize_port(std::string_view value,
                                                     std::optional<std::string_view> protocol) {
   if (value.empty()) return std::string();
   std::uint32_t port = 0;
   bool any_digit = false;
   for (char c : value) {
-    if (is_tab_or_newline(c)) continue;
-    if (c < '0' || c > '9') break;
+    if (is_ascii_tab_or_newline(c)) continue;
+    if (!is_ascii_digit(c)) break;
     port = port * 10 + static_cast<std::uint32_t>(c - '0');
     if (port > 65535) return invalid("port", value);
     any_digit = true;
@@ -113,6 +113,7 @@ std::expected<std::string, Error> canonicalize_port(std::string_view value,
   return std::to_string(port);
 }
 
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-pathname
 std::expected<std::string, Error> canonicalize_pathname(std::string_view value) {
   if (value.empty()) return std::string();
   // A fake first segment keeps the parser from adding its own leading "/" or collapsing a
@@ -129,16 +130,18 @@ std::expected<std::string, Error> canonicalize_pathname(std::string_view value) 
 
 // The opaque-path state: the path runs to the first "?" or "#", with C0 controls and
 // non-ASCII percent-encoded.
+// https://urlpattern.spec.whatwg.org/#canonicalize-an-opaque-pathname
 std::expected<std::string, Error> canonicalize_opaque_pathname(std::string_view value) {
   std::string stripped;
   for (char c : value) {
-    if (is_tab_or_newline(c)) continue;
+    if (is_ascii_tab_or_newline(c)) continue;
     if (c == '?' || c == '#') break;
     stripped += c;
   }
   return percent_encode(stripped, PercentEncodeSet::c0_control);
 }
 
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-search
 std::expected<std::string, Error> canonicalize_search(std::string_view value) {
   if (value.empty()) return std::string();
   Url url = dummy_url("fake://dummy.test");
@@ -147,6 +150,7 @@ std::expected<std::string, Error> canonicalize_search(std::string_view value) {
   return url.query().value_or("");
 }
 
+// https://urlpattern.spec.whatwg.org/#canonicalize-a-hash
 std::expected<std::string, Error> canonicalize_hash(std::string_view value) {
   if (value.empty()) return std::string();
   Url url = dummy_url("fake://dummy.test");
@@ -154,6 +158,7 @@ std::expected<std::string, Error> canonicalize_hash(std::string_view value) {
   return url.fragment().value_or("");
 }
 
+// https://urlpattern.spec.whatwg.org/#process-a-urlpatterninit
 std::expected<UrlPatternInit, Error> process_init(const UrlPatternInit& init, InitType type) {
   UrlPatternInit result;
   if (type == InitType::url) {

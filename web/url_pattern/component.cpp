@@ -1,12 +1,13 @@
 #include "web/url_pattern/component.h"
 
 #include <algorithm>
-#include <array>
 
+#include "web/url/scheme.h"
 #include "web/url_pattern/text.h"
 
 namespace novra::web::url_pattern_detail {
 
+// https://urlpattern.spec.whatwg.org/#compile-a-component
 std::expected<CompiledComponent, Error> compile_component(std::string_view input,
                                                           const EncodingCallback& encode,
                                                           const PatternOptions& options) {
@@ -25,11 +26,10 @@ std::expected<CompiledComponent, Error> compile_component(std::string_view input
   };
 }
 
+// https://urlpattern.spec.whatwg.org/#protocol-component-matches-a-special-scheme
 bool matches_special_scheme(const CompiledComponent& protocol) {
-  static constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp",   "file", "http",
-                                                                      "https", "ws",   "wss"};
   return std::ranges::any_of(kSpecialSchemes,
-                             [&](std::string_view scheme) { return protocol.regexp.test(scheme); });
+                             [&](const SpecialScheme& scheme) { return protocol.regexp.test(scheme.name); });
 }
 
 }  // namespace novra::web::url_pattern_detail

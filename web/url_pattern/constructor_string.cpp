@@ -263,6 +263,7 @@ class ConstructorStringParser {
 
 }  // namespace
 
+// https://urlpattern.spec.whatwg.org/#parse-a-constructor-string
 std::expected<UrlPatternInit, Error> parse_constructor_string(std::string_view input) {
   std::u32string code_points = to_code_points(input);
   auto tokens = tokenize(code_points, TokenizePolicy::lenient);

@@ -10,16 +10,22 @@ namespace {
 
 constexpr std::u32string_view kFullWildcardRegexp = U".*";
 
-std::u32string escape_regexp_string(std::u32string_view input) {
-  static constexpr std::u32string_view kSpecial = U".+*?^${}()[]|/\\";
+// A backslash before each code point of input that is one of special.
+std::u32string escape_with_backslash(std::u32string_view input, std::u32string_view special) {
   std::u32string result;
   for (char32_t c : input) {
-    if (kSpecial.find(c) != std::u32string_view::npos) result += U'\\';
+    if (special.find(c) != std::u32string_view::npos) result += U'\\';
     result += c;
   }
   return result;
 }
 
+// https://urlpattern.spec.whatwg.org/#escape-a-regexp-string
+std::u32string escape_regexp_string(std::u32string_view input) {
+  return escape_with_backslash(input, U".+*?^${}()[]|/\\");
+}
+
+// https://urlpattern.spec.whatwg.org/#generate-a-segment-wildcard-regexp
 std::u32string segment_wildcard_regexp(const PatternOptions& options) {
   std::u32string result = U"[^";
   if (options.delimiter) result += escape_regexp_string(std::u32string_view(&*options.delimiter, 1));
@@ -226,6 +232,7 @@ class PatternParser {
 
 }  // namespace
 
+// https://urlpattern.spec.whatwg.org/#parse-a-pattern-string
 std::expected<std::vector<Part>, Error> parse_pattern_string(std::u32string_view input,
                                                              const PatternOptions& options,
                                                              const EncodingCallback& encode) {
@@ -234,6 +241,7 @@ std::expected<std::vector<Part>, Error> parse_pattern_string(std::u32string_view
   return PatternParser(*std::move(tokens), options, encode).run();
 }
 
+// https://urlpattern.spec.whatwg.org/#generate-a-regular-expression-and-name-list
 RegexpAndNames generate_regexp_and_names(const std::vector<Part>& parts, const PatternOptions& options) {
   const std::u32string segment_wildcard = segment_wildcard_regexp(options);
   std::u32string result = U"^";
@@ -289,16 +297,12 @@ RegexpAndNames generate_regexp_and_names(const std::vector<Part>& parts, const P
   return out;
 }
 
+// https://urlpattern.spec.whatwg.org/#escape-a-pattern-string
 std::u32string escape_pattern_string(std::u32string_view input) {
-  static constexpr std::u32string_view kSpecial = U"+*?:{}()\\";
-  std::u32string result;
-  for (char32_t c : input) {
-    if (kSpecial.find(c) != std::u32string_view::npos) result += U'\\';
-    result += c;
-  }
-  return result;
+  return escape_with_backslash(input, U"+*?:{}()\\");
 }
 
+// https://urlpattern.spec.whatwg.org/#generate-a-pattern-string
 std::u32string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options) {
   const std::u32string segment_wildcard = segment_wildcard_regexp(options);
   std::u32string result;

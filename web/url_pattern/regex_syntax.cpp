@@ -2,20 +2,13 @@
 
 #include <string>
 
+#include "web/ascii.h"
+
 namespace novra::web::url_pattern_detail {
 namespace {
 
 bool is_one_of(char c, std::string_view set) {
   return set.find(c) != std::string_view::npos;
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_hex(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 constexpr std::string_view kSyntaxCharacters = "^$\\.*+?()[]{}|/";
@@ -94,14 +87,15 @@ class Checker {
     const char c = p_[i_ + 1];
     i_ += 2;
     if (is_one_of(c, kSyntaxCharacters) || is_one_of(c, "fnrtvdDsSwW")) return {};
-    if (c == '0') return is_digit(peek()) ? fail("an octal escape") : std::expected<void, Error>{};
+    if (c == '0') return is_ascii_digit(peek()) ? fail("an octal escape") : std::expected<void, Error>{};
     if (c == 'c') {
-      if (!is_letter(peek())) return fail("an invalid control escape");
+      if (!is_ascii_alpha(peek())) return fail("an invalid control escape");
       ++i_;
       return {};
     }
     if (c == 'x') {
-      if (!is_hex(peek()) || !is_hex(peek(1))) return fail("an invalid \"\\x\" escape");
+      if (!is_ascii_hex_digit(peek()) || !is_ascii_hex_digit(peek(1)))
+        return fail("an invalid \"\\x\" escape");
       i_ += 2;
       return {};
     }
@@ -111,7 +105,7 @@ class Checker {
       const auto close = p_.find('}', i_);
       if (close == std::string_view::npos) return fail("an unclosed property escape");
       for (std::size_t k = i_ + 1; k < close; ++k) {
-        if (!is_letter(p_[k]) && !is_digit(p_[k]) && p_[k] != '_' && p_[k] != '=')
+        if (!is_ascii_alphanumeric(p_[k]) && p_[k] != '_' && p_[k] != '=')
           return fail("an invalid property name");
       }
       i_ = close + 1;
@@ -123,7 +117,7 @@ class Checker {
     }
     if (c == 'b' || c == 'B') return {};
     if (c >= '1' && c <= '9') {
-      while (is_digit(peek())) ++i_;
+      while (is_ascii_digit(peek())) ++i_;
       return {};
     }
     if (c == 'k') {
@@ -139,14 +133,14 @@ class Checker {
   std::expected<void, Error> unicode_escape() {
     if (at('{')) {
       std::size_t k = i_ + 1;
-      while (k < p_.size() && is_hex(p_[k])) ++k;
+      while (k < p_.size() && is_ascii_hex_digit(p_[k])) ++k;
       if (k == i_ + 1 || k >= p_.size() || p_[k] != '}' || k - i_ - 1 > 6)
         return fail("an invalid \"\\u{}\" escape");
       i_ = k + 1;
       return {};
     }
     for (std::size_t k = 0; k < 4; ++k) {
-      if (!is_hex(peek(k))) return fail("an invalid \"\\u\" escape");
+      if (!is_ascii_hex_digit(peek(k))) return fail("an invalid \"\\u\" escape");
     }
     i_ += 4;
     return {};
@@ -168,8 +162,9 @@ class Checker {
         return {};
       }
       std::size_t k = i_;
-      while (k < p_.size() && (is_letter(p_[k]) || is_digit(p_[k]) || p_[k] == '_' || p_[k] == '$')) ++k;
-      if (k == i_ || k >= p_.size() || p_[k] != '>' || is_digit(p_[i_])) return fail("an invalid group name");
+      while (k < p_.size() && (is_ascii_alphanumeric(p_[k]) || p_[k] == '_' || p_[k] == '$')) ++k;
+      if (k == i_ || k >= p_.size() || p_[k] != '>' || is_ascii_digit(p_[i_]))
+        return fail("an invalid group name");
       i_ = k + 1;
       return {};
     }
@@ -191,11 +186,11 @@ class Checker {
   bool braced_quantifier() {
     std::size_t k = i_ + 1;
     const std::size_t first = k;
-    while (k < p_.size() && is_digit(p_[k])) ++k;
+    while (k < p_.size() && is_ascii_digit(p_[k])) ++k;
     if (k == first) return false;
     if (k < p_.size() && p_[k] == ',') {
       ++k;
-      while (k < p_.size() && is_digit(p_[k])) ++k;
+      while (k < p_.size() && is_ascii_digit(p_[k])) ++k;
     }
     if (k >= p_.size() || p_[k] != '}') return false;
     i_ = k + 1;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "web/ascii.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -33,15 +35,11 @@ bool has_property(const pcre2_code* property, char32_t c) {
 
 }  // namespace
 
-bool is_ascii_digit(char32_t c) {
-  return c >= U'0' && c <= U'9';
-}
-
+// https://urlpattern.spec.whatwg.org/#is-a-valid-name-code-point
 bool is_valid_name_code_point(char32_t c, bool first) {
   if (c == U'$' || c == U'_') return true;
-  if (c < 0x80) {
-    const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-    return first ? letter : letter || is_ascii_digit(c);
+  if (is_ascii(c)) {
+    return first ? is_ascii_alpha(c) : is_ascii_alphanumeric(c);
   }
   if (!first && (c == 0x200C || c == 0x200D)) return true;
   // Compiled once; pcre2_code is read-only after compilation, so shared between threads.

@@ -145,6 +145,7 @@ class Tokenizer {
 
 }  // namespace
 
+// https://urlpattern.spec.whatwg.org/#tokenize
 std::expected<std::vector<Token>, Error> tokenize(std::u32string_view input, TokenizePolicy policy) {
   return Tokenizer(input, policy).run();
 }

@@ -1,5 +1,6 @@
 #include "web/url_pattern/url_pattern.h"
 
+#include "web/url/scheme.h"
 #include "web/url_pattern/canonicalize.h"
 #include "web/url_pattern/component.h"
 #include "web/url_pattern/constructor_string.h"
@@ -18,6 +19,7 @@ std::expected<std::string, Error> call(std::string_view value) {
   return Canonicalize(value);
 }
 
+// https://urlpattern.spec.whatwg.org/#hostname-pattern-is-an-ipv6-address
 bool is_ipv6_hostname_pattern(std::string_view input) {
   if (input.size() < 2) return false;
   return input[0] == '[' || ((input[0] == '{' || input[0] == '\\') && input[1] == '[');
@@ -73,6 +75,7 @@ std::expected<UrlPattern, Error> UrlPattern::create(std::string_view input,
   return create(*init, options);
 }
 
+// https://urlpattern.spec.whatwg.org/#url-pattern-create
 std::expected<UrlPattern, Error> UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
   auto processed = process_init(init, InitType::pattern);
   if (!processed) return std::unexpected(processed.error());
@@ -81,8 +84,8 @@ std::expected<UrlPattern, Error> UrlPattern::create(const UrlPatternInit& init, 
         &processed->port, &processed->pathname, &processed->search, &processed->hash}) {
     if (!*member) *member = "*";
   }
-  if (processed->protocol && is_special_scheme(*processed->protocol) && default_port(*processed->protocol) &&
-      *processed->port == std::to_string(*default_port(*processed->protocol))) {
+  if (const auto port = default_port(*processed->protocol);
+      port && *processed->port == std::to_string(*port)) {
     processed->port = "";
   }
 
@@ -152,6 +155,7 @@ bool UrlPattern::test(const Url& url) const {
   return true;
 }
 
+// https://urlpattern.spec.whatwg.org/#url-pattern-match
 std::expected<std::optional<UrlPatternResult>, Error> UrlPattern::exec(
     const UrlPatternInput& input, std::optional<std::string_view> base_url) const {
   auto components = input_components(input, base_url);
