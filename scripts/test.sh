@@ -10,6 +10,9 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 export NO_AT_BRIDGE=1
 jobs=$(nproc)
 
+echo "== format: clang-format, dry run"
+git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== release build: unit and end-to-end tests"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
@@ -20,6 +23,14 @@ ctest --preset release -L isolation --output-on-failure
 
 echo "== Debian package: lintian, install, one end-to-end case, removal"
 ctest --preset release -L package --output-on-failure
+
+echo "== lint: clang-tidy over the tracked sources"
+scripts/tidy.sh build/release
+
+echo "== stub platform: the program builds and links on platform/unsupported"
+cmake -S . -B build/unsupported -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOVRA_PLATFORM=unsupported \
+  -DNOVRA_BUILD_TESTS=OFF -DNOVRA_BUILD_BENCH=OFF
+cmake --build build/unsupported -j "$jobs"
 
 echo "== ASan + UBSan build: unit tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
