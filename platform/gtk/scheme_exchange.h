@@ -14,7 +14,7 @@
 namespace novra::platform {
 
 // Request bodies beyond this size are refused rather than read into memory.
-inline constexpr std::size_t kMaxSchemeRequestBody = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxSchemeRequestBody = std::size_t{16} * 1024 * 1024;
 
 std::expected<shell::HttpRequest, Error> read_scheme_request(WebKitURISchemeRequest* request);
 

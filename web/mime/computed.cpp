@@ -22,10 +22,6 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::initializer_list<std:
   return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
-bool is_binary_data_byte(std::uint8_t b) {
-  return b <= 0x08 || b == 0x0B || (b >= 0x0E && b <= 0x1A) || (b >= 0x1C && b <= 0x1F);
-}
-
 }  // namespace
 
 // https://mimesniff.spec.whatwg.org/#rules-for-text-or-binary
@@ -33,7 +29,7 @@ std::string_view distinguish_text_or_binary(std::span<const std::uint8_t> bytes)
   const auto header = bytes.first(std::min(bytes.size(), kSniffHeaderSize));
   if (starts_with(header, {0xFE, 0xFF}) || starts_with(header, {0xFF, 0xFE})) return "text/plain";
   if (starts_with(header, {0xEF, 0xBB, 0xBF})) return "text/plain";
-  if (std::none_of(header.begin(), header.end(), is_binary_data_byte)) return "text/plain";
+  if (!contains_binary_data_byte(header)) return "text/plain";
   return "application/octet-stream";
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // WHATWG MIME Sniffing: the computed MIME type of a resource from its supplied type (the
-// Content-Type value) and its leading bytes.
+// Content-Type value) and its leading bytes. The program itself sniffs only bodies it serves
+// without a type (identify_unknown_mime_type); this completes the standard's algorithm so the
+// conformance tests hold the shared tables to it.
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #pragma once
 
-// WHATWG MIME Sniffing: the MIME type groups and "minimize a supported MIME type".
+// WHATWG MIME Sniffing: the MIME type groups and "minimize a supported MIME type". Reached by
+// the computed MIME type and the tests only: kept so the standard's algorithm is whole.
 
 #include <string>
 #include <string_view>

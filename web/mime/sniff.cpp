@@ -22,6 +22,7 @@ bool is_whitespace_byte(std::uint8_t b) {
   return b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20;
 }
 
+// https://mimesniff.spec.whatwg.org/#binary-data-byte
 bool is_binary_data_byte(std::uint8_t b) {
   return b <= 0x08 || b == 0x0B || (b >= 0x0E && b <= 0x1A) || (b >= 0x1C && b <= 0x1F);
 }
@@ -183,9 +184,11 @@ std::string_view match_signature(std::span<const std::uint8_t> bytes, bool sniff
 // https://mimesniff.spec.whatwg.org/#rules-for-identifying-an-unknown-mime-type
 std::string_view identify_unknown_mime_type(std::span<const std::uint8_t> bytes, bool sniff_scriptable) {
   if (auto type = match_signature(bytes, sniff_scriptable); !type.empty()) return type;
-  const auto header = resource_header(bytes);
-  if (std::none_of(header.begin(), header.end(), is_binary_data_byte)) return "text/plain";
-  return "application/octet-stream";
+  return contains_binary_data_byte(bytes) ? "application/octet-stream" : "text/plain";
+}
+
+bool contains_binary_data_byte(std::span<const std::uint8_t> bytes) {
+  return std::ranges::any_of(resource_header(bytes), is_binary_data_byte);
 }
 
 }  // namespace novra::web

@@ -22,6 +22,9 @@ std::string_view identify_unknown_mime_type(std::span<const std::uint8_t> bytes,
 // that matches (the BOM rows give "text/plain"), or an empty view when none does.
 std::string_view match_signature(std::span<const std::uint8_t> bytes, bool sniff_scriptable);
 
+// Whether the resource header holds a binary data byte.
+bool contains_binary_data_byte(std::span<const std::uint8_t> bytes);
+
 // The standard's separate pattern-matching algorithms; each gives an empty view for "undefined".
 std::string_view match_image_type(std::span<const std::uint8_t> bytes);
 std::string_view match_audio_or_video_type(std::span<const std::uint8_t> bytes);

@@ -37,7 +37,9 @@ class Url {
   std::string hash() const;      // "#fragment" or ""
 
   // URL API setters: each runs the basic URL parser with the matching state override and
-  // leaves the URL unchanged when the standard says the new value is ignored.
+  // leaves the URL unchanged when the standard says the new value is ignored. URL patterns use
+  // some; the rest complete the API so the standard's setter tests can check the parser's
+  // state overrides.
   void set_protocol(std::string_view value);
   void set_username(std::string_view value);
   void set_password(std::string_view value);

@@ -78,10 +78,10 @@ std::optional<std::vector<std::optional<std::string>>> PatternRegex::exec(std::s
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
   std::vector<std::optional<std::string>> groups;
   groups.reserve(capture_count);
-  for (std::uint32_t i = 1; i <= capture_count; ++i) {
+  for (std::size_t i = 1; i <= capture_count; ++i) {
     const PCRE2_SIZE start = ovector[2 * i];
     const PCRE2_SIZE end = ovector[2 * i + 1];
-    if (static_cast<int>(i) >= rc || start == PCRE2_UNSET) {
+    if (i >= static_cast<std::size_t>(rc) || start == PCRE2_UNSET) {
       groups.emplace_back(std::nullopt);
     } else {
       groups.emplace_back(std::string(subject.substr(start, end - start)));

@@ -190,7 +190,7 @@ std::string run_case(const json& entry) {
       }
     }
     const UrlPatternComponentResult& actual = result.components[c];
-    if (actual.input != expected["input"]) {
+    if (json(actual.input) != expected["input"]) {
       return std::string(kComponentNames[c]) + " input is \"" + actual.input + "\", expected " +
              expected["input"].dump();
     }
