@@ -83,7 +83,7 @@ class Checker {
   }
 
   std::expected<void, Error> escape(bool in_class) {
-    if (i_ + 1 >= p_.size()) return fail("a trailing \"\\\"");
+    if (i_ + 1 >= p_.size()) return fail(R"(a trailing "\")");
     const char c = p_[i_ + 1];
     i_ += 2;
     if (is_one_of(c, kSyntaxCharacters) || is_one_of(c, "fnrtvdDsSwW")) return {};
@@ -95,7 +95,7 @@ class Checker {
     }
     if (c == 'x') {
       if (!is_ascii_hex_digit(peek()) || !is_ascii_hex_digit(peek(1)))
-        return fail("an invalid \"\\x\" escape");
+        return fail(R"(an invalid "\x" escape)");
       i_ += 2;
       return {};
     }
@@ -135,12 +135,12 @@ class Checker {
       std::size_t k = i_ + 1;
       while (k < p_.size() && is_ascii_hex_digit(p_[k])) ++k;
       if (k == i_ + 1 || k >= p_.size() || p_[k] != '}' || k - i_ - 1 > 6)
-        return fail("an invalid \"\\u{}\" escape");
+        return fail(R"(an invalid "\u{}" escape)");
       i_ = k + 1;
       return {};
     }
     for (std::size_t k = 0; k < 4; ++k) {
-      if (!is_ascii_hex_digit(peek(k))) return fail("an invalid \"\\u\" escape");
+      if (!is_ascii_hex_digit(peek(k))) return fail(R"(an invalid "\u" escape)");
     }
     i_ += 4;
     return {};
@@ -200,7 +200,7 @@ class Checker {
   bool at(char c) const { return i_ < p_.size() && p_[i_] == c; }
   char peek(std::size_t ahead = 0) const { return i_ + ahead < p_.size() ? p_[i_ + ahead] : '\0'; }
 
-  std::expected<void, Error> fail(std::string what) const {
+  std::expected<void, Error> fail(const std::string& what) const {
     return std::unexpected(
         Error{"unsupported regular expression in URL pattern: " + what + " at offset " + std::to_string(i_)});
   }
