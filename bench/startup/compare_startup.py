@@ -172,7 +172,8 @@ def one_run(children, display, command, service):
 
 
 def build_page(page_dir):
-    subprocess.run([os.path.join(PAGE_SOURCE, "build.sh"), page_dir], check=True)
+    # npm's chatter goes to stderr, so stdout holds the table alone.
+    subprocess.run([os.path.join(PAGE_SOURCE, "build.sh"), page_dir], check=True, stdout=sys.stderr)
 
 
 def median(runs, key, role=None):
