@@ -8,13 +8,13 @@ AppContext::AppContext(Config config, PackageInfo package_info, AssetTable asset
                        PermissionTable permissions)
     : config(std::move(config)),
       package_info(std::move(package_info)),
-      assets(assets),
+      assets(std::move(assets)),
       window_icon(window_icon),
       permissions(std::move(permissions)) {}
 
 AppContext build_app_context() {
-  return AppContext(build_config(), build_package_info(), embedded_asset_table(), default_window_icon(),
-                    build_permission_table());
+  return {build_config(), build_package_info(), embedded_asset_table(), default_window_icon(),
+          build_permission_table()};
 }
 
 }  // namespace novra::context
