@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: unit and end-to-end tests in a release build, unit tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target for a while; the unit tests
-# with nothing outside the repository in reach; the Debian package built, installed and removed.
+# Runs every test: unit and end-to-end tests in a release build, unit and end-to-end tests again
+# under AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target for a while; the unit
+# tests with nothing outside the repository in reach; the Debian package built, installed and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -32,12 +32,14 @@ cmake -S . -B build/unsupported -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOVRA_PLAT
   -DNOVRA_BUILD_TESTS=OFF -DNOVRA_BUILD_BENCH=OFF
 cmake --build build/unsupported -j "$jobs"
 
-echo "== ASan + UBSan build: unit tests"
+echo "== ASan + UBSan build: unit tests, and end-to-end tests of the whole program"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks inside the web engine and the toolkit are theirs to fix; every other leak fails a test.
+export LSAN_OPTIONS="suppressions=$PWD/tests/e2e/engine_leaks.supp:print_suppressions=0"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" -L unit
+ctest --preset asan -j "$jobs" -L 'unit|e2e'
 
 echo "== fuzz targets"
 scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
