@@ -35,11 +35,15 @@ cmake --build build/unsupported -j "$jobs"
 echo "== ASan + UBSan build: unit tests, and end-to-end tests of the whole program"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Leaks inside the web engine and the toolkit are theirs to fix; every other leak fails a test.
-export LSAN_OPTIONS="suppressions=$PWD/tests/e2e/engine_leaks.supp:print_suppressions=0"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" -L 'unit|e2e'
+ctest --preset asan -j "$jobs" -L unit
+# Leaks allocated inside the web engine and the toolkit are theirs to fix; any other leak fails a
+# test. Allocations keep only their four innermost frames, so a suppression matches the library
+# that allocated, not the engine's frames under every callback of ours.
+ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=4" \
+  LSAN_OPTIONS="suppressions=$PWD/tests/e2e/engine_leaks.supp:print_suppressions=0" \
+  ctest --preset asan -L e2e
 
 echo "== fuzz targets"
 scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
