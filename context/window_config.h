@@ -1,7 +1,9 @@
 #pragma once
 
-// One window's settings. Every member's default is the value a window gets when its text
-// form leaves the key out; the main window's own values are set by the record builder.
+// One window's settings: the one home of a window's members, carried unchanged by the shell
+// (shell::WindowSetup) and handed whole to the platform (platform::WindowSpec). Every
+// member's default is the value a window gets when its text form leaves the key out; the
+// main window's own values are set by the record builder (context/main_window.cpp).
 
 #include <array>
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "context/window_config.h"
 #include "shell/http.h"
 #include "web/error.h"
 
@@ -48,16 +49,12 @@ struct IconPixels {
   std::span<const std::uint8_t> rgba;
 };
 
-// One window as the shell wants it; sizes are logical pixels of the window's inner area.
-struct WindowSpec {
-  std::string label;
-  std::string title;
-  double width = 800.0;
-  double height = 600.0;
-  std::optional<double> min_width;
-  std::optional<double> min_height;
-  bool center = false;
-  bool resizable = true;
+// One window as the shell wants it: its record (sizes and positions in logical pixels, the
+// size being the inner area's), with the default icon and the close notification beside it.
+// The platform honours every member its system has an equivalent for and ignores the others
+// (the members for the web view are the shell's, read when it creates the web view). A window
+// with both x and y is placed there; without them, `center` centres it.
+struct WindowSpec : context::WindowConfig {
   std::optional<IconPixels> icon;
   // Called once when the user has closed the window (it is gone from the screen). The
   // Window object stays valid but inert; the shell must not destroy it from inside this call.

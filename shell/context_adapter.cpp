@@ -62,26 +62,8 @@ std::expected<WindowSetup, Error> window_setup_from(const context::WindowConfig&
                                                     const context::BuildConfig& build) {
   auto address = first_address(window, build);
   if (!address) return std::unexpected(std::move(address.error()));
-  WindowSetup setup;
-  setup.label = window.label;
-  setup.create = window.create;
-  setup.first_address = std::move(*address);
-  setup.title = window.title;
-  setup.width = window.width;
-  setup.height = window.height;
-  setup.min_width = window.min_width;
-  setup.min_height = window.min_height;
-  setup.center = window.center;
-  setup.resizable = window.resizable;
-  if (window.data_directory) setup.data_directory = std::filesystem::path(*window.data_directory);
-  setup.additional_browser_args = window.additional_browser_args;
-  if (window.proxy_url) setup.proxy = proxy_server_of(*window.proxy_url);
-  setup.user_agent = window.user_agent;
-  setup.devtools = window.devtools;
-  setup.zoom_hotkeys_enabled = window.zoom_hotkeys_enabled;
-  setup.javascript_disabled = window.javascript_disabled;
-  setup.general_autofill_enabled = window.general_autofill_enabled;
-  return setup;
+  return WindowSetup{window, std::move(*address),
+                     window.proxy_url ? std::optional(proxy_server_of(*window.proxy_url)) : std::nullopt};
 }
 
 std::expected<ShellConfig, Error> shell_config_from(const context::AppContext& context) {

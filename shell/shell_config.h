@@ -8,30 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "context/window_config.h"
 #include "platform/platform.h"
 #include "shell/browser_arguments.h"
 
 namespace novra::shell {
 
-struct WindowSetup {
-  std::string label = "main";
-  bool create = true;
+// A window's record as configured, with what set-up derives from it once.
+struct WindowSetup : context::WindowConfig {
   std::string first_address;  // the resolved address the web view navigates to
-  std::string title;
-  double width = 800.0;
-  double height = 600.0;
-  std::optional<double> min_width;
-  std::optional<double> min_height;
-  bool center = false;
-  bool resizable = true;
-  std::optional<std::filesystem::path> data_directory;  // absent: the per-user default
-  std::optional<std::string> additional_browser_args;
   std::optional<ProxyServer> proxy;
-  std::optional<std::string> user_agent;
-  std::optional<bool> devtools;
-  bool zoom_hotkeys_enabled = false;
-  bool javascript_disabled = false;
-  bool general_autofill_enabled = true;
 };
 
 struct ShellConfig {

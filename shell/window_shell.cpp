@@ -74,18 +74,9 @@ std::expected<void, Error> WindowShell::create_window(const WindowSetup& setup) 
   for (const auto& window : windows_) labels_in_use.push_back(window->label());
   if (auto checked = context::check_new_window_label(setup.label, labels_in_use); !checked) return checked;
 
-  auto window = platform_.create_window({
-      .label = setup.label,
-      .title = setup.title,
-      .width = setup.width,
-      .height = setup.height,
-      .min_width = setup.min_width,
-      .min_height = setup.min_height,
-      .center = setup.center,
-      .resizable = setup.resizable,
-      .icon = config_.window_icon,
-      .on_closed = [this] { on_window_closed(); },
-  });
+  // The whole record goes to the platform, which honours what its system can.
+  auto window = platform_.create_window(
+      platform::WindowSpec{setup, config_.window_icon, [this] { on_window_closed(); }});
   if (!window) return std::unexpected(std::move(window.error()));
   windows_.push_back(std::move(*window));
   ++open_windows_;
@@ -94,7 +85,9 @@ std::expected<void, Error> WindowShell::create_window(const WindowSetup& setup) 
 
 std::expected<void, Error> WindowShell::create_web_view(platform::Window& window, const WindowSetup& setup) {
   // The folder comes first so that it exists after a start even without an engine.
-  auto data_folder = user_data_folder(platform_, config_.identifier, setup.data_directory);
+  const auto own_data_directory =
+      setup.data_directory ? std::optional(std::filesystem::path(*setup.data_directory)) : std::nullopt;
+  auto data_folder = user_data_folder(platform_, config_.identifier, own_data_directory);
   if (!data_folder) return std::unexpected(std::move(data_folder.error()));
   if (auto made = ensure_folder(*data_folder); !made) return made;
 

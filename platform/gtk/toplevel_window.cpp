@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/file_drop_guard.h"
 
 namespace novra::platform {
 namespace {
@@ -27,14 +28,69 @@ std::expected<int, Error> whole_pixels(double value, const char* what) {
   return static_cast<int>(std::lround(value));
 }
 
+// Positions may be negative (a monitor left of or above the primary one).
+std::expected<int, Error> screen_position(double value, const char* what) {
+  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<int>::max() / 2) {
+    return std::unexpected(Error{std::string("window ") + what + " is not a usable position"});
+  }
+  return static_cast<int>(std::lround(value));
+}
+
+int pixels(double value) {
+  return static_cast<int>(std::lround(value));
+}
+
+// Minimum and maximum inner sizes; a side the record leaves open stays open.
+void set_size_limits(GtkWindow* window, const WindowSpec& spec) {
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (spec.min_width || spec.min_height) {
+    geometry.min_width = pixels(spec.min_width.value_or(0));
+    geometry.min_height = pixels(spec.min_height.value_or(0));
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (spec.max_width || spec.max_height) {
+    constexpr int kOpen = std::numeric_limits<short>::max();  // as large as X11 sizes go
+    geometry.max_width = spec.max_width ? pixels(*spec.max_width) : kOpen;
+    geometry.max_height = spec.max_height ? pixels(*spec.max_height) : kOpen;
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  if (hints != 0)
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+}
+
+// What the window manager is asked for before the window is first shown.
+void set_initial_state(GtkWindow* window, const WindowSpec& spec) {
+  if (spec.x && spec.y) {
+    gtk_window_move(window, pixels(*spec.x), pixels(*spec.y));
+  } else if (spec.center) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
+  gtk_window_set_decorated(window, spec.decorations);
+  gtk_window_set_deletable(window, spec.closable);
+  gtk_window_set_keep_above(window, spec.always_on_top);
+  gtk_window_set_keep_below(window, spec.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
+  if (spec.visible_on_all_workspaces) gtk_window_stick(window);
+  gtk_window_set_accept_focus(window, spec.focusable);
+  gtk_window_set_focus_on_map(window, spec.focus && spec.focusable);
+  if (spec.maximized) gtk_window_maximize(window);
+  if (spec.fullscreen) gtk_window_fullscreen(window);
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<ToplevelWindow>, Error> ToplevelWindow::create(EngineEnvironments& environments,
                                                                              WindowSpec params) {
   for (auto [value, what] : {std::pair{params.width, "width"}, std::pair{params.height, "height"},
                              std::pair{params.min_width.value_or(0), "minimum width"},
-                             std::pair{params.min_height.value_or(0), "minimum height"}}) {
+                             std::pair{params.min_height.value_or(0), "minimum height"},
+                             std::pair{params.max_width.value_or(0), "maximum width"},
+                             std::pair{params.max_height.value_or(0), "maximum height"}}) {
     if (auto checked = whole_pixels(value, what); !checked) return std::unexpected(checked.error());
+  }
+  for (auto [value, what] : {std::pair{params.x.value_or(0), "x"}, std::pair{params.y.value_or(0), "y"}}) {
+    if (auto checked = screen_position(value, what); !checked) return std::unexpected(checked.error());
   }
   GObjectRef<GdkPixbuf> icon;
   if (params.icon) {
@@ -56,21 +112,17 @@ ToplevelWindow::ToplevelWindow(EngineEnvironments& environments, WindowSpec para
   gtk_window_set_default_size(window, static_cast<int>(std::lround(spec_.width)),
                               static_cast<int>(std::lround(spec_.height)));
   gtk_window_set_resizable(window, spec_.resizable);
-  if (spec_.min_width || spec_.min_height) {
-    GdkGeometry geometry{};
-    geometry.min_width = static_cast<int>(std::lround(spec_.min_width.value_or(0)));
-    geometry.min_height = static_cast<int>(std::lround(spec_.min_height.value_or(0)));
-    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
-  }
-  if (spec_.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  set_size_limits(window, spec_);
+  set_initial_state(window, spec_);
   if (icon_) gtk_window_set_icon(window, icon_.get());
   destroy_connection_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
-  gtk_widget_show(window_.get());
+  if (spec_.visible) gtk_widget_show(window_.get());
 }
 
 ToplevelWindow::~ToplevelWindow() {
   destroy_connection_.disconnect();
   if (!closed_) gtk_widget_destroy(window_.get());
+  file_drop_guard_.reset();
   page_area_.reset();
   popups_.reset();
   web_view_.reset();
@@ -89,6 +141,7 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   page_area_ = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(web_view_->widget()), *popups_, answers);
   gtk_container_add(GTK_CONTAINER(window_.get()), page_area_->widget());
   gtk_widget_show(page_area_->widget());
+  if (spec_.drag_drop_enabled) file_drop_guard_ = std::make_unique<FileDropGuard>(web_view_->widget());
   // The window is already on screen, so it would otherwise keep the focus to itself and typed
   // keys would reach no page until a click. GTK gives the focus back to the view each time the
   // window is activated again.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/gtk/engine_environment.h"
+#include "platform/gtk/file_drop_guard.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/page_area.h"
@@ -39,6 +40,7 @@ class ToplevelWindow final : public Window {
   // The pages' own windows, closed with this one.
   std::unique_ptr<PopupWindows> popups_;
   std::unique_ptr<PageArea> page_area_;
+  std::unique_ptr<FileDropGuard> file_drop_guard_;  // only when the record turns drag-and-drop on
   SignalConnection destroy_connection_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/windows/window_win32.h"
 
+#include <cmath>
 #include <exception>
+#include <optional>
 
 #include "platform/windows/engine_binding_win32.h"
 #include "platform/windows/text_win32.h"
@@ -12,10 +14,37 @@ namespace novra::platform::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"NovraWindow";
-constexpr DWORD kExtendedStyle = 0;
 
-DWORD window_style(bool resizable) {
-  return resizable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
+DWORD window_style(const WindowSpec& spec) {
+  if (!spec.decorations || spec.fullscreen)
+    return WS_POPUP | (spec.resizable && !spec.fullscreen ? WS_THICKFRAME : 0);
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  if (spec.resizable) style |= WS_THICKFRAME;
+  if (spec.resizable && spec.maximizable) style |= WS_MAXIMIZEBOX;
+  if (spec.minimizable) style |= WS_MINIMIZEBOX;
+  return style;
+}
+
+DWORD window_extended_style(const WindowSpec& spec) {
+  DWORD style = 0;
+  if (spec.always_on_top) style |= WS_EX_TOPMOST;
+  if (!spec.focusable) style |= WS_EX_NOACTIVATE;
+  return style;
+}
+
+// How the window first appears: maximised, or without taking the focus when the record asks.
+int show_command(const WindowSpec& spec) {
+  if (spec.maximized && !spec.fullscreen) return SW_SHOWMAXIMIZED;
+  if (!spec.focus || !spec.focusable) return SW_SHOWNOACTIVATE;
+  return SW_SHOWNORMAL;
+}
+
+LONG physical_position(double logical, UINT dpi) {
+  return static_cast<LONG>(std::lround(logical * static_cast<double>(dpi) / kLogicalDpi));
+}
+
+bool usable(std::optional<double> value) {
+  return !value || (std::isfinite(*value) && std::abs(*value) < 1e7);
 }
 
 std::expected<void, Error> register_window_class(WNDPROC procedure) {
@@ -47,18 +76,36 @@ std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpe
     icon = std::move(*made);
   }
 
-  const DWORD style = window_style(params.resizable);
+  for (const auto value : {std::optional(params.width), std::optional(params.height), params.min_width,
+                           params.min_height, params.max_width, params.max_height, params.x, params.y}) {
+    if (!usable(value)) return std::unexpected(Error{"the window's size or position is not usable"});
+  }
+
+  const DWORD style = window_style(params);
+  const DWORD extended_style = window_extended_style(params);
   const HMONITOR monitor = primary_monitor();
-  const SIZE outer =
-      outer_size_for_client(params.width, params.height, monitor_dpi(monitor), style, kExtendedStyle);
-  const POINT corner =
-      params.center ? centred_on_work_area(outer, monitor) : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+  const UINT dpi = monitor_dpi(monitor);
+  SIZE outer = outer_size_for_client(params.width, params.height, dpi, style, extended_style);
+  POINT corner{CW_USEDEFAULT, CW_USEDEFAULT};
+  if (params.fullscreen) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+      corner = POINT{info.rcMonitor.left, info.rcMonitor.top};
+      outer = SIZE{info.rcMonitor.right - info.rcMonitor.left, info.rcMonitor.bottom - info.rcMonitor.top};
+    }
+  } else if (params.x && params.y) {
+    corner = POINT{physical_position(*params.x, dpi), physical_position(*params.y, dpi)};
+  } else if (params.center) {
+    corner = centred_on_work_area(outer, monitor);
+  }
 
   auto window = std::unique_ptr<Win32Window>(new Win32Window(std::move(params), std::move(icon)));
   window->style_ = style;
+  window->extended_style_ = extended_style;
   // WM_NCCREATE ties the handle to the object, so messages sent during creation reach it.
   const HWND handle =
-      CreateWindowExW(kExtendedStyle, kWindowClass, title->c_str(), style, corner.x, corner.y, outer.cx,
+      CreateWindowExW(extended_style, kWindowClass, title->c_str(), style, corner.x, corner.y, outer.cx,
                       outer.cy, nullptr, nullptr, GetModuleHandleW(nullptr), window.get());
   if (handle == nullptr)
     return std::unexpected(
@@ -67,6 +114,8 @@ std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpe
     SendMessageW(handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window->icon_.get()));
     SendMessageW(handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window->icon_.get()));
   }
+  if (!window->spec_.closable)
+    EnableMenuItem(GetSystemMenu(handle, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   return window;
 }
 
@@ -84,8 +133,10 @@ Win32Window::~Win32Window() {
 std::expected<std::reference_wrapper<WebView>, Error> Win32Window::create_web_view(WebViewSpec params) {
   if (window_ == nullptr) return std::unexpected(Error{"the window has been closed"});
   if (web_view_) return std::unexpected(Error{"the window already has a web view"});
-  ShowWindow(window_, SW_SHOWNORMAL);
-  UpdateWindow(window_);
+  if (spec_.visible) {
+    ShowWindow(window_, show_command(spec_));
+    UpdateWindow(window_);
+  }
   const EngineEnvironmentOptions options{
       .user_data_folder = params.engine.data_folder,
       .browser_arguments = params.engine.browser_arguments,
@@ -119,12 +170,17 @@ LRESULT CALLBACK Win32Window::window_procedure(HWND handle, UINT message, WPARAM
 LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETMINMAXINFO: {
-      if (!spec_.min_width && !spec_.min_height) break;
-      const SIZE minimum = outer_size_for_client(spec_.min_width.value_or(0), spec_.min_height.value_or(0),
-                                                 window_dpi(window_), style_, kExtendedStyle);
+      if (!spec_.min_width && !spec_.min_height && !spec_.max_width && !spec_.max_height) break;
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      const UINT dpi = window_dpi(window_);
+      const SIZE minimum = outer_size_for_client(spec_.min_width.value_or(0), spec_.min_height.value_or(0),
+                                                 dpi, style_, extended_style_);
       if (spec_.min_width) limits->ptMinTrackSize.x = minimum.cx;
       if (spec_.min_height) limits->ptMinTrackSize.y = minimum.cy;
+      const SIZE maximum = outer_size_for_client(spec_.max_width.value_or(0), spec_.max_height.value_or(0),
+                                                 dpi, style_, extended_style_);
+      if (spec_.max_width) limits->ptMaxTrackSize.x = maximum.cx;
+      if (spec_.max_height) limits->ptMaxTrackSize.y = maximum.cy;
       return 0;
     }
     case WM_DPICHANGED: {

@@ -32,6 +32,7 @@ class Win32Window final : public Window {
   WindowSpec spec_;
   OwnedIcon icon_;
   DWORD style_ = 0;
+  DWORD extended_style_ = 0;
   HWND window_ = nullptr;
   std::unique_ptr<EngineWebView> web_view_;
 };

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "context/config.h"
+#include "context/window_config_json.h"
+#include "shell/context_adapter.h"
 #include "tests/support/fake_platform.h"
 
 namespace novra::shell {
@@ -288,6 +291,55 @@ TEST_F(WindowShellTest, SecondWindowWithTheSameLabelIsRefused) {
   ASSERT_FALSE(created);
   EXPECT_EQ(created.error().message, "a window with label `main` already exists");
   EXPECT_EQ(platform.windows.size(), 1u);
+}
+
+// The window members a platform can honour, side by side, so a record and the window the
+// platform was asked for compare member by member.
+auto window_members(const context::WindowConfig& w) {
+  return std::tuple(w.label, w.title, w.width, w.height, w.x, w.y, w.min_width, w.min_height, w.max_width,
+                    w.max_height, w.center, w.resizable, w.maximizable, w.minimizable, w.closable, w.visible,
+                    w.decorations, w.fullscreen, w.maximized, w.focus, w.focusable, w.always_on_top,
+                    w.always_on_bottom, w.visible_on_all_workspaces, w.skip_taskbar, w.drag_drop_enabled,
+                    w.transparent, w.content_protected, w.window_classname);
+}
+
+TEST_F(WindowShellTest, EveryWindowMemberOfTheRecordReachesThePlatform) {
+  const char* const records[] = {
+      R"({})",
+      R"({"x": -40, "y": 25.5, "maxWidth": 1600, "maxHeight": 900, "minWidth": 300})",
+      R"({"visible": false, "decorations": false, "focus": false, "focusable": false})",
+      R"({"fullscreen": true, "alwaysOnTop": true, "dragDropEnabled": false, "skipTaskbar": true})",
+      R"({"maximized": true, "center": true, "resizable": false, "closable": false, "alwaysOnBottom": true,
+          "visibleOnAllWorkspaces": true, "title": "Second", "width": 640, "height": 480})",
+  };
+  std::vector<context::WindowConfig> expected;
+  config.windows.clear();
+  for (const char* text : records) {
+    auto record = context::parse_window_config(text);
+    ASSERT_TRUE(record) << text << ": " << record.error().message;
+    record->label = "w" + std::to_string(expected.size());
+    auto setup = window_setup_from(*record, context::BuildConfig{});
+    ASSERT_TRUE(setup) << text;
+    config.windows.push_back(std::move(*setup));
+    expected.push_back(std::move(*record));
+  }
+  // The program's own window, with its sizes, minimum and centring.
+  auto main_setup = window_setup_from(context::build_config().app.windows.at(0), context::BuildConfig{});
+  ASSERT_TRUE(main_setup);
+  config.windows.push_back(*main_setup);
+  expected.push_back(*main_setup);
+
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  ASSERT_TRUE(shell.create_windows());
+  ASSERT_EQ(platform.windows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(window_members(platform.windows[i]->params()), window_members(expected[i]))
+        << (i < std::size(records) ? records[i] : "the main window");
+  }
+  const auto& main = platform.windows.back()->params();
+  EXPECT_EQ(std::tuple(main.width, main.height, main.min_width, main.min_height, main.center),
+            std::tuple(1280.0, 800.0, std::optional(360.0), std::optional(600.0), true));
 }
 
 TEST_F(WindowShellTest, FixedRuntimeFolderIsSetOnlyWhenConfigured) {

@@ -1,0 +1,222 @@
+// The GTK layer's windows made from window records, on a virtual display with no window
+// manager: what each window asks of a window manager is read back from the X server's
+// properties, where GTK has put it for a window manager to act on.
+
+#include "platform/gtk/toplevel_window.h"
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "context/window_config_json.h"
+#include "platform/gtk/file_drop_guard.h"
+#include "platform/gtk/gtk_platform.h"
+
+// Last: the X headers define macros (None, True, Status) that other headers use as names.
+// clang-format off
+#include <gdk/gdkx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+
+namespace novra::platform {
+namespace {
+
+constexpr int kScreenWidth = 1920;  // the display the test command starts
+constexpr int kScreenHeight = 1080;
+
+class ToplevelWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform_ = new GtkPlatform();
+    auto loop = platform_->create_event_loop();
+    ASSERT_TRUE(loop) << loop.error().message;
+    loop_ = loop->release();
+  }
+
+  std::unique_ptr<Window> make_window(const char* record_text) {
+    auto record = context::parse_window_config(record_text);
+    EXPECT_TRUE(record) << record_text;
+    if (!record) return nullptr;
+    auto window = platform_->create_window(WindowSpec{*record, {}, {}});
+    EXPECT_TRUE(window) << record_text << ": " << window.error().message;
+    if (!window) return nullptr;
+    settle();
+    return std::move(*window);
+  }
+
+  static void settle() {
+    gdk_display_sync(gdk_display_get_default());
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  }
+
+  static Display* display() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+  static GtkWindow* gtk_window_of(Window& window) {
+    return dynamic_cast<ToplevelWindow&>(window).gtk_window();
+  }
+
+  static ::Window x_window(Window& window) {
+    return GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(gtk_window_of(window))));
+  }
+
+  // The atoms of _NET_WM_STATE, by name.
+  static std::vector<std::string> wm_state(Window& window) {
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display(), x_window(window), XInternAtom(display(), "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < count; ++i) {
+        char* name = XGetAtomName(display(), atoms[i]);
+        names.emplace_back(name);
+        XFree(name);
+      }
+      XFree(data);
+    }
+    std::ranges::sort(names);
+    return names;
+  }
+
+  static inline GtkPlatform* platform_ = nullptr;
+  static inline EventLoop* loop_ = nullptr;  // kept for the whole run, as the program does
+};
+
+TEST_F(ToplevelWindowTest, PlacementAndSizeLimits) {
+  struct Case {
+    const char* record;
+    int x, y;                                           // where the window is mapped
+    long min_width, min_height, max_width, max_height;  // 0: no such limit asked for
+  };
+  const Case cases[] = {
+      {R"({"x": 40, "y": 60, "width": 400, "height": 300})", 40, 60, 0, 0, 0, 0},
+      {R"({"center": true, "width": 400, "height": 300})", (kScreenWidth - 400) / 2,
+       (kScreenHeight - 300) / 2, 0, 0, 0, 0},
+      // A position wins over centring.
+      {R"({"center": true, "x": 10, "y": 20, "width": 400, "height": 300})", 10, 20, 0, 0, 0, 0},
+      {R"({"x": 5, "y": 7, "minWidth": 300, "minHeight": 200, "maxWidth": 900, "maxHeight": 700})", 5, 7, 300,
+       200, 900, 700},
+      {R"({"x": 5, "y": 7, "maxWidth": 900})", 5, 7, 0, 0, 900, 32767},
+  };
+  for (const Case& c : cases) {
+    auto window = make_window(c.record);
+    ASSERT_TRUE(window);
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display(), x_window(*window), DefaultRootWindow(display()), 0, 0, &x, &y, &child);
+    EXPECT_EQ(std::pair(x, y), std::pair(c.x, c.y)) << c.record;
+
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display(), x_window(*window), &hints, &supplied)) << c.record;
+    // GTK always states a minimum (the content's own); only an asked-for one is checked.
+    EXPECT_EQ((hints.flags & PMaxSize) != 0, c.max_width != 0) << c.record;
+    if (c.min_width != 0) {
+      EXPECT_EQ(std::pair(hints.min_width, hints.min_height), std::pair(int(c.min_width), int(c.min_height)))
+          << c.record;
+    }
+    if (c.max_width != 0) {
+      EXPECT_EQ(std::pair(hints.max_width, hints.max_height), std::pair(int(c.max_width), int(c.max_height)))
+          << c.record;
+    }
+  }
+}
+
+TEST_F(ToplevelWindowTest, StatesDecorationsVisibilityAndFocus) {
+  struct Case {
+    const char* record;
+    std::vector<std::string> state;  // sorted
+    bool decorated;
+    bool mapped;
+    bool takes_focus_on_map;
+    bool accepts_focus;
+  };
+  const Case cases[] = {
+      {R"({})", {}, true, true, true, true},
+      {R"({"alwaysOnTop": true, "skipTaskbar": true})",
+       {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"},
+       true,
+       true,
+       true,
+       true},
+      {R"({"alwaysOnBottom": true, "visibleOnAllWorkspaces": true})",
+       {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY"},
+       true,
+       true,
+       true,
+       true},
+      {R"({"maximized": true})",
+       {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"},
+       true,
+       true,
+       true,
+       true},
+      {R"({"fullscreen": true})", {"_NET_WM_STATE_FULLSCREEN"}, true, true, true, true},
+      {R"({"decorations": false})", {}, false, true, true, true},
+      {R"({"focus": false})", {}, true, true, false, true},
+      {R"({"focusable": false})", {}, true, true, false, false},
+      {R"({"visible": false})", {}, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    auto window = make_window(c.record);
+    ASSERT_TRUE(window);
+    GtkWidget* widget = GTK_WIDGET(gtk_window_of(*window));
+    EXPECT_EQ(gtk_widget_get_mapped(widget) == TRUE, c.mapped) << c.record;
+    if (!c.mapped) continue;  // nothing is asked of a window manager before the window is shown
+    EXPECT_EQ(wm_state(*window), c.state) << c.record;
+
+    GdkWMDecoration decorations{};
+    const bool hinted = gdk_window_get_decorations(gtk_widget_get_window(widget), &decorations);
+    EXPECT_EQ(!hinted || decorations != 0, c.decorated) << c.record;
+
+    EXPECT_EQ(gtk_window_get_focus_on_map(gtk_window_of(*window)) == TRUE, c.takes_focus_on_map) << c.record;
+    XWMHints* wm_hints = XGetWMHints(display(), x_window(*window));
+    ASSERT_NE(wm_hints, nullptr) << c.record;
+    EXPECT_EQ((wm_hints->flags & InputHint) != 0 && wm_hints->input == True, c.accepts_focus) << c.record;
+    XFree(wm_hints);
+  }
+}
+
+GtkWidget* find_web_view(GtkWidget* widget) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+    found = find_web_view(GTK_WIDGET(child->data));
+  g_list_free(children);
+  return found;
+}
+
+TEST_F(ToplevelWindowTest, FileDropsAreTakenFromThePageOnlyWhenTheRecordSaysSo) {
+  const auto data_folder =
+      std::filesystem::temp_directory_path() / ("novra-window-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(data_folder);
+  for (const auto& [record, guarded] :
+       {std::pair{R"({})", true}, std::pair{R"({"dragDropEnabled": false})", false}}) {
+    auto window = make_window(record);
+    ASSERT_TRUE(window);
+    WebViewSpec spec;
+    spec.label = "main";
+    spec.engine.data_folder = data_folder;
+    ASSERT_TRUE(window->create_web_view(std::move(spec))) << record;
+    GtkWidget* web_view = find_web_view(GTK_WIDGET(gtk_window_of(*window)));
+    ASSERT_NE(web_view, nullptr) << record;
+    EXPECT_EQ(has_file_drop_guard(web_view), guarded) << record;
+  }
+  std::filesystem::remove_all(data_folder);
+}
+
+}  // namespace
+}  // namespace novra::platform
