@@ -30,7 +30,7 @@ std::expected<int, Error> whole_pixels(double value, const char* what) {
 
 // Positions may be negative (a monitor left of or above the primary one).
 std::expected<int, Error> screen_position(double value, const char* what) {
-  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<int>::max() / 2) {
+  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<int>::max() / 2.0) {
     return std::unexpected(Error{std::string("window ") + what + " is not a usable position"});
   }
   return static_cast<int>(std::lround(value));
