@@ -96,15 +96,22 @@ using SchemeHandler = std::function<shell::HttpResponse(shell::HttpRequest)>;
 struct SchemeRegistration {
   std::string scheme;  // e.g. "novra", "ipc"
   SchemeHandler handler;
+  // Whether the handler looks at request bodies; the platform reads none for one that does not.
+  bool reads_body = true;
+  // Answers a request to the scheme whose web view is gone or has no handler of its own;
+  // empty: such a request fails as a network error.
+  SchemeHandler orphan_handler = {};
 };
 
 class WebView;
 
-// A text that a page posted through the message channel, with the address of the top-level
-// page at the time it arrived (the engine names no sender of its own).
+// A text that a page posted through the message channel, with the address of the last
+// committed top-level load (the engine names no sender of its own; the current address would
+// already name a pending navigation's target). page_url is empty while nothing is committed.
 struct PageMessage {
   std::string text;
   std::string page_url;
+  bool too_large = false;  // over shell::kMaxRequestBody: text is empty, the message was not read
 };
 using MessageHandler = std::function<void(WebView& web_view, const PageMessage& message)>;
 

@@ -3,6 +3,7 @@
 // Plain request and response values exchanged between the platform layer and the shell's
 // scheme handlers (own origin, bridge). The platform turns engine objects into these and back.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,11 +16,22 @@ namespace novra::shell {
 // Header fields in order; names compared case-insensitively by the helpers below.
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// The largest request body, or page message, the shell takes. The platform reads no further.
+inline constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
+
+// Why a request's body is missing, when it is.
+enum class BodyProblem {
+  none,
+  too_large,   // over kMaxRequestBody; nothing beyond the cap was kept
+  unreadable,  // the engine's stream failed
+};
+
 struct HttpRequest {
   std::string method;  // "GET", "POST", "OPTIONS", ...
   std::string url;     // the whole request address as the engine gives it
   Headers headers;
-  std::vector<std::uint8_t> body;
+  std::vector<std::uint8_t> body;  // empty unless body_problem is none
+  BodyProblem body_problem = BodyProblem::none;
 };
 
 struct HttpResponse {

@@ -4,6 +4,7 @@
 
 #include "context/window_label.h"
 #include "process/fatal_stop.h"
+#include "shell/bridge/names.h"
 #include "shell/browser_arguments.h"
 #include "shell/data_folder.h"
 #include "shell/missing_runtime_dialog.h"
@@ -48,7 +49,7 @@ std::expected<void, Error> WindowShell::set_up() {
 
   for (const auto group : kBuiltInCommandGroups) bridge_.register_group(group);
   // The command line was taken when the shell was made; it is kept and never interpreted.
-  bridge_.register_group(kDataChannelGroup);
+  bridge_.register_group(kChannelGroup);
   return bridge_.initialise_groups();
 }
 

@@ -19,10 +19,9 @@
 
 namespace novra::shell {
 
-// Built-in command groups, registered in this order, then the data-channel group.
+// Built-in command groups, registered in this order, then the data-channel group (kChannelGroup).
 inline constexpr std::array<std::string_view, 8> kBuiltInCommandGroups = {
     "path", "event", "window", "webview", "app", "resources", "image", "menu"};
-inline constexpr std::string_view kDataChannelGroup = "channel";
 
 // Set only for a fixed-runtime install, so that the engine loader uses that copy.
 inline constexpr std::string_view kEngineFolderVariable = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";

@@ -40,17 +40,18 @@ std::expected<std::unique_ptr<EngineEnvironment>, Error> EngineEnvironment::crea
   return std::unique_ptr<EngineEnvironment>(new EngineEnvironment(std::move(context)));
 }
 
-void EngineEnvironment::add_scheme_handler(WebKitWebView* web_view, const std::string& scheme,
-                                           SchemeHandler handler) {
+void EngineEnvironment::add_scheme_handler(WebKitWebView* web_view, const SchemeRegistration& registration) {
+  const std::string& scheme = registration.scheme;
   if (!routes_.contains(scheme)) {
-    auto route = std::make_unique<SchemeRoute>(SchemeRoute{this, scheme});
+    auto route = std::make_unique<SchemeRoute>(
+        SchemeRoute{this, scheme, registration.reads_body, registration.orphan_handler});
     // Deliberately neither local nor display-isolated: either would stop pages of the wallet
     // service from reaching the scheme at all.
     webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(),
                                            &EngineEnvironment::on_scheme_request, route.get(), nullptr);
     routes_.emplace(scheme, std::move(route));
   }
-  handlers_.insert_or_assign({web_view, scheme}, std::move(handler));
+  handlers_.insert_or_assign({web_view, scheme}, registration.handler);
 }
 
 void EngineEnvironment::remove_web_view(WebKitWebView* web_view) {
@@ -60,24 +61,24 @@ void EngineEnvironment::remove_web_view(WebKitWebView* web_view) {
 void EngineEnvironment::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   guarded("scheme request", [&] {
     auto* route = static_cast<SchemeRoute*>(data);
-    route->environment->answer(request, route->scheme);
+    route->environment->answer(request, *route);
   });
 }
 
-void EngineEnvironment::answer(WebKitURISchemeRequest* request, const std::string& scheme) {
-  const auto handler = handlers_.find({webkit_uri_scheme_request_get_web_view(request), scheme});
-  if (handler == handlers_.end()) {
+void EngineEnvironment::answer(WebKitURISchemeRequest* request, const SchemeRoute& route) {
+  // A copy: the handler may close the web view and so drop its own entry.
+  SchemeHandler handle;
+  if (const auto handler = handlers_.find({webkit_uri_scheme_request_get_web_view(request), route.scheme});
+      handler != handlers_.end()) {
+    handle = handler->second;
+  } else {
+    handle = route.orphan_handler;
+  }
+  if (!handle) {
     fail_scheme_request(request, Error{"no handler for this web view"});
     return;
   }
-  // A copy: the handler may close the web view and so drop its own entry.
-  const SchemeHandler handle = handler->second;
-  auto plain_request = read_scheme_request(request);
-  if (!plain_request) {
-    fail_scheme_request(request, plain_request.error());
-    return;
-  }
-  const shell::HttpResponse response = handle(std::move(*plain_request));
+  const shell::HttpResponse response = handle(read_scheme_request(request, route.reads_body));
   // Left unfinished, the engine keeps the page's fetch pending: no answer, no error, and so
   // no switch of the page to the message channel.
   if (response.no_reply) return;

@@ -27,8 +27,10 @@ class EngineEnvironment {
 
   WebKitWebContext* context() const { return context_.get(); }
 
-  // Routes requests for scheme from web_view to handler, until remove_web_view(web_view).
-  void add_scheme_handler(WebKitWebView* web_view, const std::string& scheme, SchemeHandler handler);
+  // Routes requests for the scheme from web_view to its handler, until remove_web_view(web_view).
+  // The first registration of a scheme sets whether its bodies are read and the answer for
+  // requests from a web view without a handler.
+  void add_scheme_handler(WebKitWebView* web_view, const SchemeRegistration& registration);
   void remove_web_view(WebKitWebView* web_view);
 
   // The user's answers to permission prompts for pages of this profile, for this run only.
@@ -38,11 +40,13 @@ class EngineEnvironment {
   struct SchemeRoute {
     EngineEnvironment* environment;
     std::string scheme;
+    bool reads_body;
+    SchemeHandler orphan_handler;
   };
 
   explicit EngineEnvironment(GObjectRef<WebKitWebContext> context) : context_(std::move(context)) {}
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data);
-  void answer(WebKitURISchemeRequest* request, const std::string& scheme);
+  void answer(WebKitURISchemeRequest* request, const SchemeRoute& route);
 
   GObjectRef<WebKitWebContext> context_;
   // Registered with the context once per scheme; the context keeps the pointer for its life.

@@ -106,8 +106,7 @@ void GtkPlatform::open_with_default_browser(std::string_view address) {
 }
 
 std::string_view GtkPlatform::message_post_expression() const {
-  // A function, so the caller need not keep postMessage bound to its handler object.
-  return "(message) => window.webkit.messageHandlers.ipc.postMessage(message)";
+  return shell::kLinuxProcessMessageFunction;
 }
 
 std::unique_ptr<Platform> make_platform() {

@@ -2,12 +2,13 @@
 
 #include "platform/gtk/engine_environment.h"
 #include "platform/platform.h"
+#include "shell/bridge/names.h"
 
 namespace novra::platform {
 
 // The name under which the desktop knows the program: the window's class, the desktop
 // entry's file name and StartupWMClass, the AppStream id.
-inline constexpr const char* kDesktopApplicationId = "com.novra.wallet";
+inline constexpr const char* kDesktopApplicationId = shell::kApplicationIdentifier.data();
 
 class GtkPlatform final : public Platform {
  public:
@@ -29,7 +30,7 @@ class GtkPlatform final : public Platform {
   void show_error_dialog(const ErrorDialog& dialog) override;
   void open_with_default_browser(std::string_view address) override;
 
-  std::string_view os_name() const override { return "linux"; }
+  std::string_view os_name() const override { return shell::kOsNameLinux; }
   std::string_view message_post_expression() const override;
 
  private:

@@ -1,9 +1,11 @@
 #include "platform/gtk/gtk_web_view.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/zoom_input_guard.h"
+#include "shell/bridge/names.h"
 
 namespace novra::platform {
 namespace {
@@ -24,13 +26,33 @@ GObjectRef<WebKitSettings> make_settings(const WebViewSettings& wanted) {
   return settings;
 }
 
-std::string page_message_text(WebKitJavascriptResult* result) {
+// A string's length in UTF-16 units, read without copying it; negative when unknown.
+double utf16_length(JSCValue* value) {
+  auto length_of = adopt(jsc_context_evaluate(jsc_value_get_context(value), "(text) => text.length", -1));
+  if (!length_of || !jsc_value_is_function(length_of.get())) return -1;
+  auto length = adopt(jsc_value_function_call(length_of.get(), JSC_TYPE_VALUE, value, G_TYPE_NONE));
+  return length && jsc_value_is_number(length.get()) ? jsc_value_to_double(length.get()) : -1;
+}
+
+// The bridge posts JSON text. Anything else is handed on empty, which the bridge reports as
+// unreadable; a text over the cap is not copied at all. Its UTF-8 form is at least as many
+// bytes as it has UTF-16 units, so a longer text is over the cap whatever it holds.
+void read_page_message(WebKitJavascriptResult* result, PageMessage& message) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  // The bridge posts JSON text; anything else is handed on as its JSON form.
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-  std::string copy = text != nullptr ? text : "";
+  if (!jsc_value_is_string(value)) return;
+  if (utf16_length(value) > static_cast<double>(shell::kMaxRequestBody)) {
+    message.too_large = true;
+    return;
+  }
+  char* text = jsc_value_to_string(value);
+  if (text == nullptr) return;
+  const std::size_t size = std::strlen(text);
+  if (size > shell::kMaxRequestBody) {
+    message.too_large = true;
+  } else {
+    message.text.assign(text, size);
+  }
   g_free(text);
-  return copy;
 }
 
 }  // namespace
@@ -53,7 +75,8 @@ GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec params)
     webkit_user_content_manager_add_script(content_manager_.get(), script);
     webkit_user_script_unref(script);
   }
-  webkit_user_content_manager_register_script_message_handler(content_manager_.get(), kMessageHandlerName);
+  webkit_user_content_manager_register_script_message_handler(content_manager_.get(),
+                                                              shell::kBridgeMessageHandler.data());
 
   auto settings = make_settings(spec_.settings);
   web_view_ = adopt(
@@ -61,11 +84,13 @@ GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec params)
                                    settings.get(), "user-content-manager", content_manager_.get(), nullptr)));
 
   for (const SchemeRegistration& registration : spec_.schemes) {
-    environment_.add_scheme_handler(web_view_.get(), registration.scheme, registration.handler);
+    environment_.add_scheme_handler(web_view_.get(), registration);
   }
 
-  connections_.emplace_back(content_manager_.get(), "script-message-received::ipc",
-                            G_CALLBACK(on_script_message), this);
+  const std::string message_signal = "script-message-received::" + std::string(shell::kBridgeMessageHandler);
+  connections_.emplace_back(content_manager_.get(), message_signal.c_str(), G_CALLBACK(on_script_message),
+                            this);
+  connections_.emplace_back(web_view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   if (!spec_.settings.zoom_control) {
     connections_.emplace_back(web_view_.get(), "key-press-event", G_CALLBACK(on_key_press), nullptr);
     connections_.emplace_back(web_view_.get(), "scroll-event", G_CALLBACK(on_scroll), nullptr);
@@ -80,7 +105,8 @@ GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec params)
 
 GtkWebView::~GtkWebView() {
   connections_.clear();
-  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), kMessageHandlerName);
+  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(),
+                                                                shell::kBridgeMessageHandler.data());
   environment_.remove_web_view(web_view_.get());
 }
 
@@ -102,7 +128,17 @@ void GtkWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
   guarded("page message", [&] {
     auto& view = *static_cast<GtkWebView*>(self);
     if (!view.spec_.on_message) return;
-    view.spec_.on_message(view, PageMessage{page_message_text(result), view.current_url()});
+    PageMessage message{.text = {}, .page_url = view.committed_url_, .too_large = false};
+    read_page_message(result, message);
+    view.spec_.on_message(view, message);
+  });
+}
+
+void GtkWebView::on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self) {
+  guarded("load change", [&] {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    const char* uri = webkit_web_view_get_uri(web_view);
+    static_cast<GtkWebView*>(self)->committed_url_ = uri != nullptr ? uri : "";
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gtk/engine_environment.h"
@@ -12,9 +13,6 @@
 #include "platform/platform.h"
 
 namespace novra::platform {
-
-// The name under which pages post to the shell: window.webkit.messageHandlers.ipc.
-inline constexpr const char* kMessageHandlerName = "ipc";
 
 class GtkWebView final : public WebView {
  public:
@@ -32,6 +30,7 @@ class GtkWebView final : public WebView {
   GtkWebView(EngineEnvironment& environment, WebViewSpec params);
 
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self);
   static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer);
   static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer);
   static gboolean on_pinch(GtkWidget*, GdkEvent* event, gpointer);
@@ -42,6 +41,8 @@ class GtkWebView final : public WebView {
   WebViewSpec spec_;
   GObjectRef<WebKitUserContentManager> content_manager_;
   GObjectRef<WebKitWebView> web_view_;
+  // The address of the last committed top-level load: the sender of page messages.
+  std::string committed_url_;
   // Declared after the objects they are connected to, so they are disconnected first.
   std::vector<SignalConnection> connections_;
 };

@@ -22,7 +22,7 @@ std::expected<std::vector<std::uint8_t>, Error> read_request_body(GInputStream* 
     }
     if (count == 0) return body;
     if (static_cast<std::size_t>(count) > limit - body.size()) {
-      return std::unexpected(Error{"request body too large"});
+      return std::unexpected(Error{std::string(kRequestBodyTooLarge)});
     }
     // Grow geometrically, but never past the limit: an over-limit body is refused before
     // anything beyond the limit is held for it.

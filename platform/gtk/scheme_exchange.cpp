@@ -9,7 +9,8 @@
 #include "platform/gtk/request_body.h"
 
 namespace novra::platform {
-std::expected<shell::HttpRequest, Error> read_scheme_request(WebKitURISchemeRequest* request) {
+
+shell::HttpRequest read_scheme_request(WebKitURISchemeRequest* request, bool read_body) {
   shell::HttpRequest result;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   result.method = method != nullptr ? method : "GET";
@@ -22,9 +23,15 @@ std::expected<shell::HttpRequest, Error> read_scheme_request(WebKitURISchemeRequ
     const char* value = nullptr;
     while (soup_message_headers_iter_next(&iter, &name, &value)) result.headers.emplace_back(name, value);
   }
-  auto body = read_request_body(webkit_uri_scheme_request_get_http_body(request), kMaxSchemeRequestBody);
-  if (!body) return std::unexpected(body.error());
-  result.body = std::move(*body);
+  if (!read_body) return result;
+  auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
+  auto body = read_request_body(stream.get(), shell::kMaxRequestBody);
+  if (body) {
+    result.body = std::move(*body);
+  } else {
+    result.body_problem = body.error().message == kRequestBodyTooLarge ? shell::BodyProblem::too_large
+                                                                       : shell::BodyProblem::unreadable;
+  }
   return result;
 }
 

@@ -13,10 +13,9 @@
 
 namespace novra::platform {
 
-// Request bodies beyond this size are refused rather than read into memory.
-inline constexpr std::size_t kMaxSchemeRequestBody = std::size_t{16} * 1024 * 1024;
-
-std::expected<shell::HttpRequest, Error> read_scheme_request(WebKitURISchemeRequest* request);
+// Method, address, headers and, when read_body is set, the body up to shell::kMaxRequestBody.
+// A body over that size or one whose stream fails is not kept: body_problem says which.
+shell::HttpRequest read_scheme_request(WebKitURISchemeRequest* request, bool read_body);
 
 void answer_scheme_request(WebKitURISchemeRequest* request, const shell::HttpResponse& response);
 

@@ -44,6 +44,10 @@ std::string own_origin_base(bool) {
   return std::string(kOwnOriginWindows) + "/";
 }
 
+OwnOriginForm own_origin_form() {
+  return OwnOriginForm::http_host;
+}
+
 }  // namespace shell
 
 namespace web {

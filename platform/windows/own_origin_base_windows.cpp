@@ -13,4 +13,8 @@ std::string own_origin_base(bool use_https) {
   return base + "/";
 }
 
+OwnOriginForm own_origin_form() {
+  return OwnOriginForm::http_host;
+}
+
 }  // namespace novra::shell

@@ -14,6 +14,7 @@
 #include "platform/windows/window_win32.h"
 #include "process/fatal_stop.h"
 #include "process/os_error.h"
+#include "shell/bridge/names.h"
 
 namespace novra::platform {
 namespace {
@@ -103,8 +104,8 @@ class Win32Platform final : public Platform {
   void show_error_dialog(const ErrorDialog& dialog) override { win32::show_task_dialog(dialog); }
   void open_with_default_browser(std::string_view address) override { win32::open_web_address(address); }
 
-  std::string_view os_name() const override { return "windows"; }
-  std::string_view message_post_expression() const override { return "window.chrome.webview.postMessage"; }
+  std::string_view os_name() const override { return shell::kOsNameWindows; }
+  std::string_view message_post_expression() const override { return shell::kWindowsProcessMessageFunction; }
 };
 
 }  // namespace

@@ -16,8 +16,7 @@ constexpr std::string_view kLocalhost = "localhost";
 constexpr std::size_t kLoggedKeyLimit = 64;
 
 bool is_registered(std::string_view scheme, std::span<const std::string_view> registered_schemes) {
-  return scheme == kOwnSchemeWord ||
-         std::ranges::find(registered_schemes, scheme) != registered_schemes.end();
+  return std::ranges::find(registered_schemes, scheme) != registered_schemes.end();
 }
 
 // Compares in time independent of where the texts first differ, so the run's key cannot be
@@ -48,24 +47,26 @@ void report_key_mismatch(std::string_view received) {
 
 }  // namespace
 
-context::CallerOrigin classify_caller(const web::Url& caller_url,
+context::CallerOrigin classify_caller(const web::Url& caller_url, OwnOriginForm form,
                                       std::span<const std::string_view> registered_schemes) {
   const std::string& scheme = caller_url.scheme();
   const std::string_view host = caller_url.host_record() ? std::string_view{*caller_url.host_record()} : "";
 
-  // The own origin and each registered scheme's own host, as the Windows engine shows them:
-  // http(s)://<name>.localhost. The application base is the own origin here, so matching its
-  // scheme, host and port adds nothing to this rule.
-  if (scheme == "http" || scheme == "https") {
-    if (host.size() > kLocalhost.size() + 1 && host.ends_with(kLocalhost) &&
-        host[host.size() - kLocalhost.size() - 1] == '.') {
-      const std::string_view name = host.substr(0, host.size() - kLocalhost.size() - 1);
-      if (is_registered(name, registered_schemes)) return context::LocalCaller{};
-    }
+  // The application base is the own origin here, so matching its scheme, host and port adds
+  // nothing to these rules.
+  switch (form) {
+    case OwnOriginForm::http_host:
+      if ((scheme == "http" || scheme == "https") && host.size() > kLocalhost.size() + 1 &&
+          host.ends_with(kLocalhost) && host[host.size() - kLocalhost.size() - 1] == '.') {
+        const std::string_view name = host.substr(0, host.size() - kLocalhost.size() - 1);
+        if (is_registered(name, registered_schemes)) return context::LocalCaller{};
+      }
+      break;
+    case OwnOriginForm::custom_scheme:
+      // The host of a custom scheme is kept as written, so "Localhost" is another host.
+      if (is_registered(scheme, registered_schemes) && host == kLocalhost) return context::LocalCaller{};
+      break;
   }
-  // The same origins as this engine shows them: <name>://localhost.
-  if (is_registered(scheme, registered_schemes) && host == kLocalhost) return context::LocalCaller{};
-
   return context::RemoteCaller{caller_url};
 }
 
@@ -94,7 +95,7 @@ AccessResolver permission_table_resolver(const context::PermissionTable& table, 
 
 void admit(const AdmissionGates& gates, const AdmittedCall& call, const WebviewIdentity& webview,
            ReplySink sink) {
-  const context::CallerOrigin caller = classify_caller(call.caller_url);
+  const context::CallerOrigin caller = classify_caller(call.caller_url, gates.own_origin_form);
 
   if (!keys_match(call.invoke_key, gates.invoke_key)) {
     report_key_mismatch(call.invoke_key);

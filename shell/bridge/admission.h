@@ -12,16 +12,18 @@
 #include "context/permission_table.h"
 #include "shell/bridge/call.h"
 #include "shell/bridge/command_registry.h"
+#include "shell/bridge/names.h"
+#include "shell/own_origin_base.h"
 
 namespace novra::shell {
 
-// Schemes the shell registers on every web view; pages under them count as local.
-inline constexpr std::string_view kRegisteredSchemes[] = {"novra", "ipc"};
-
-// Local for the own origin in either form ("http(s)://novra.localhost", "novra://localhost")
-// and for a registered scheme's host ("http(s)://ipc.localhost", "ipc://localhost").
+// Local for the own origin and for a registered scheme's host in the one form this platform's
+// engine gives them ("novra://localhost", "ipc://localhost" with custom_scheme;
+// "http(s)://novra.localhost", "http(s)://ipc.localhost" with http_host). The other form is an
+// ordinary address there (on Linux it resolves to loopback, where anything may listen).
 context::CallerOrigin classify_caller(
-    const web::Url& caller_url, std::span<const std::string_view> registered_schemes = kRegisteredSchemes);
+    const web::Url& caller_url, OwnOriginForm form,
+    std::span<const std::string_view> registered_schemes = kRegisteredSchemes);
 
 struct CommandKeyParts {
   bool is_group_command = false;
@@ -43,6 +45,7 @@ AccessResolver permission_table_resolver(const context::PermissionTable& table, 
 using OwnCommandHandler = std::function<bool(const AdmittedCall& call, ReplySink& sink)>;
 
 struct AdmissionGates {
+  OwnOriginForm own_origin_form;
   std::string_view invoke_key;
   const AccessResolver& resolve_access;
   const CommandRegistry& registry;

@@ -19,12 +19,18 @@ namespace novra::shell {
 // Runs a script in the page that sent a bridge message.
 using ScriptRunner = std::function<void(std::string_view script)>;
 
+// The refusal of a call over kMaxRequestBody, on either road.
+inline constexpr std::string_view kOversizedCall = "call larger than 16 MiB";
+
 class Bridge {
  public:
   // The table must outlive the bridge (the shell owns the application context for the run).
-  Bridge(std::string invoke_key, const context::PermissionTable& table, CommandRegistry registry);
+  // form says how this platform's pages see the own origin (own_origin_form() by default).
+  Bridge(std::string invoke_key, const context::PermissionTable& table, CommandRegistry registry,
+         OwnOriginForm form = own_origin_form());
   // For a resolver of the caller's choosing (tests reach the dispatch paths with it).
-  Bridge(std::string invoke_key, AccessResolver resolver, CommandRegistry registry);
+  Bridge(std::string invoke_key, AccessResolver resolver, CommandRegistry registry,
+         OwnOriginForm form = own_origin_form());
   Bridge(Bridge&&) noexcept;
   Bridge& operator=(Bridge&&) noexcept;
   ~Bridge();
@@ -36,9 +42,15 @@ class Bridge {
   // no longer exists.
   HttpResponse handle_request(HttpRequest request, const WebviewIdentity* webview);
 
-  // One bridge message posted by the page at page_url; replies run through run_script.
+  // One bridge message posted by the page at page_url, the address of the last committed
+  // top-level load (empty while none is: the message is dropped). Replies run through
+  // run_script, which the reply's sink keeps.
   void handle_message(std::string_view json, const WebviewIdentity& webview, std::string_view page_url,
-                      const ScriptRunner& run_script);
+                      ScriptRunner run_script);
+
+  // A message over kMaxRequestBody, which the platform did not read: refused as an over-cap
+  // request is, in the page's console.
+  static void refuse_oversized_message(const ScriptRunner& run_script);
 
   // Admission of a call already parsed; replies at most once through the sink.
   void admit(const AdmittedCall& call, const WebviewIdentity& webview, ReplySink sink);

@@ -27,9 +27,9 @@ Reply Reply::failure_text(std::string_view text) {
 }
 
 bool ReplySink::reply(Reply reply) {
-  if (replied_) return false;
-  replied_ = true;
-  if (deliver_) deliver_(std::move(reply));
+  if (!deliver_) return false;
+  Deliver deliver = std::exchange(deliver_, nullptr);
+  deliver(std::move(reply));
   return true;
 }
 

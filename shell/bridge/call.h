@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -61,18 +62,25 @@ struct Reply {
 };
 
 // Delivers at most one reply; later replies are ignored. Dropping a sink unused sends nothing.
+// A sink owns whatever it delivers to, so a group may keep it and reply after the call that
+// handed it over has returned; it is moved, never copied, so only one holder can reply.
 class ReplySink {
  public:
   using Deliver = std::function<void(Reply)>;
   explicit ReplySink(Deliver deliver) : deliver_(std::move(deliver)) {}
+  ReplySink(ReplySink&& other) noexcept : deliver_(std::exchange(other.deliver_, nullptr)) {}
+  ReplySink& operator=(ReplySink&& other) noexcept {
+    deliver_ = std::exchange(other.deliver_, nullptr);
+    return *this;
+  }
+  ReplySink(const ReplySink&) = delete;
+  ReplySink& operator=(const ReplySink&) = delete;
 
   // Returns false (and does nothing) when a reply went out already.
   bool reply(Reply reply);
-  bool replied() const { return replied_; }
 
  private:
-  Deliver deliver_;
-  bool replied_ = false;
+  Deliver deliver_;  // emptied by the first reply
 };
 
 }  // namespace novra::shell

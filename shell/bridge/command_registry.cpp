@@ -4,6 +4,7 @@
 
 #include "shell/bridge/data_channel.h"
 #include "shell/bridge/names.h"
+#include "shell/window_shell.h"
 
 namespace novra::shell {
 namespace {
@@ -41,12 +42,19 @@ std::vector<std::string> CommandRegistry::names() const {
   return result;
 }
 
+std::unique_ptr<CommandGroup> make_builtin_group(std::string_view name) {
+  if (name == kChannelGroup) return std::make_unique<DataChannelGroup>();
+  if (std::ranges::find(kBuiltInCommandGroups, name) != kBuiltInCommandGroups.end()) {
+    return std::make_unique<InertGroup>();
+  }
+  return nullptr;
+}
+
 CommandRegistry make_builtin_command_registry() {
   CommandRegistry registry;
-  for (std::string_view name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
-    registry.add(std::string(name), std::make_unique<InertGroup>());
-  }
-  registry.add(std::string(kChannelGroup), std::make_unique<DataChannelGroup>());
+  for (const std::string_view name : kBuiltInCommandGroups)
+    registry.add(std::string(name), make_builtin_group(name));
+  registry.add(std::string(kChannelGroup), make_builtin_group(kChannelGroup));
   return registry;
 }
 

@@ -31,8 +31,12 @@ class CommandRegistry {
   std::vector<std::pair<std::string, std::unique_ptr<CommandGroup>>> groups_;
 };
 
-// "path", "event", "window", "webview", "app", "resources", "image", "menu" (handling nothing),
-// then the data-channel group.
+// The group the shell registers under a built-in name: the data channel for its name, one
+// that handles nothing for the others; nothing for a name that is not built in.
+std::unique_ptr<CommandGroup> make_builtin_group(std::string_view name);
+
+// The registry the shell's set-up builds: each of kBuiltInCommandGroups, then the data-channel
+// group, made by make_builtin_group. Tests, benchmarks and fuzz targets use this one.
 CommandRegistry make_builtin_command_registry();
 
 }  // namespace novra::shell

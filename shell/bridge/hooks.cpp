@@ -5,7 +5,7 @@
 
 #include "shell/bridge/bridge.h"
 #include "shell/bridge/command_registry.h"
-#include "shell/bridge/data_channel.h"
+#include "shell/bridge/names.h"
 #include "shell/bridge/page_scripts.h"
 #include "shell/own_origin.h"
 #include "shell/window_origin.h"
@@ -13,21 +13,13 @@
 namespace novra::shell {
 namespace {
 
-constexpr std::string_view kOwnScheme = "novra";
-constexpr std::string_view kBridgeRequestScheme = "ipc";
-
 struct HookState {
   std::string invoke_key;
   const context::PermissionTable& table;
   const context::AssetProvider& assets;
+  std::string pattern;
   CommandRegistry registry;
   std::optional<Bridge> bridge;
-};
-
-// The built-in groups carry out nothing for a page; only the data channel answers.
-class InertGroup final : public CommandGroup {
- public:
-  bool handle(std::string_view, const AdmittedCall&, ReplySink&) override { return false; }
 };
 
 WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const WindowSetup& setup) {
@@ -38,20 +30,36 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
   if (!state->bridge) state->bridge.emplace(state->invoke_key, state->table, std::move(state->registry));
 
   WebViewBridge wiring;
-  wiring.schemes.push_back(
-      {.scheme = std::string(kOwnScheme), .handler = [state, window_origin](HttpRequest request) {
-         return serve_own_origin(state->assets, request, window_origin);
-       }});
+  // The own origin answers every request with an asset and never looks at a body.
+  wiring.schemes.push_back({.scheme = std::string(kOwnSchemeWord),
+                            .handler =
+                                [state, window_origin](HttpRequest request) {
+                                  return serve_own_origin(state->assets, request, window_origin);
+                                },
+                            .reads_body = false,
+                            .orphan_handler = {}});
   // The handler lives exactly as long as its web view, so the web view is there whenever
-  // a request reaches it.
-  wiring.schemes.push_back(
-      {.scheme = std::string(kBridgeRequestScheme), .handler = [state, identity](HttpRequest request) {
-         return state->bridge->handle_request(std::move(request), &identity);
-       }});
-  wiring.scripts = bridge_support_scripts(setup.label, setup.label);
+  // a request reaches it; a request from a web view that is gone (or was made without the
+  // bridge) gets the bridge's own answer for that.
+  wiring.schemes.push_back({.scheme = std::string(kBridgeScheme),
+                            .handler =
+                                [state, identity](HttpRequest request) {
+                                  return state->bridge->handle_request(std::move(request), &identity);
+                                },
+                            .reads_body = true,
+                            .orphan_handler =
+                                [state](HttpRequest request) {
+                                  return state->bridge->handle_request(std::move(request), nullptr);
+                                }});
+  wiring.scripts = bridge_support_scripts(setup.label, setup.label, state->pattern);
   wiring.on_message = [state, identity](platform::WebView& web_view, const platform::PageMessage& message) {
-    state->bridge->handle_message(message.text, identity, message.page_url,
-                                  [&web_view](std::string_view script) { web_view.run_script(script); });
+    // The message arrives from the web view, so it is there while the call is admitted.
+    ScriptRunner run_script = [&web_view](std::string_view script) { web_view.run_script(script); };
+    if (message.too_large) {
+      Bridge::refuse_oversized_message(run_script);
+      return;
+    }
+    state->bridge->handle_message(message.text, identity, message.page_url, std::move(run_script));
   };
   return wiring;
 }
@@ -59,17 +67,14 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
 }  // namespace
 
 BridgeHooks make_bridge_hooks(std::string invoke_key, const context::PermissionTable& table,
-                              const context::AssetProvider& assets) {
-  auto state =
-      std::shared_ptr<HookState>(new HookState{std::move(invoke_key), table, assets, {}, std::nullopt});
+                              const context::AssetProvider& assets, const context::SecurityPattern& pattern) {
+  auto state = std::shared_ptr<HookState>(new HookState{
+      std::move(invoke_key), table, assets, std::string(security_pattern_name(pattern)), {}, std::nullopt});
   return BridgeHooks{
       .register_group =
           [state](std::string_view group) {
-            if (group == kDataChannelGroup) {
-              state->registry.add(std::string(group), std::make_unique<DataChannelGroup>());
-            } else {
-              state->registry.add(std::string(group), std::make_unique<InertGroup>());
-            }
+            if (auto made = make_builtin_group(group))
+              state->registry.add(std::string(group), std::move(made));
           },
       .initialise_groups = [state]() -> std::expected<void, Error> {
         state->bridge.emplace(state->invoke_key, state->table, std::move(state->registry));

@@ -1,20 +1,27 @@
 #pragma once
 
-// Names of the shell's own that the page scripts, the platform layer and the bridge share.
+// Names of the shell's own that the page scripts, the platform layers and the bridge share.
+// Every such name is written here once and read from here.
 
 #include <string_view>
 
 namespace novra::shell {
 
-// Own origin: the reserved host word, its internal prefix and the two outside forms.
+// The application identifier: the desktop's name for the program and its data folder's name.
+inline constexpr std::string_view kApplicationIdentifier = "com.novra.wallet";
+
+// Own origin: the reserved host word, the internal address prefix every request is rewritten
+// to, and the form pages see on each platform (Linux: the internal form itself).
 inline constexpr std::string_view kOwnSchemeWord = "novra";
 inline constexpr std::string_view kOwnOriginInternalPrefix = "novra://localhost";
 inline constexpr std::string_view kOwnOriginWindows = "http://novra.localhost";
-inline constexpr std::string_view kOwnOriginLinux = "novra://localhost";
 
 // Bridge requests travel under this scheme; bridge messages under the handler of the same name.
 inline constexpr std::string_view kBridgeScheme = "ipc";
 inline constexpr std::string_view kBridgeMessageHandler = "ipc";
+
+// The schemes the shell registers on every web view; pages under them count as the program's own.
+inline constexpr std::string_view kRegisteredSchemes[] = {kOwnSchemeWord, kBridgeScheme};
 
 // Request headers of a bridge call and the response-status header.
 inline constexpr std::string_view kCallbackHeader = "Novra-Callback";
@@ -34,8 +41,10 @@ inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
 inline constexpr std::string_view kOsNameLinux = "linux";
 inline constexpr std::string_view kOsNameWindows = "windows";
 
-// How the Linux bridge script posts a bridge message: called with the message as JSON text.
+// How each platform's bridge script posts a bridge message: called with the message as JSON
+// text. A function, so the caller need not keep postMessage bound to its handler object.
 inline constexpr std::string_view kLinuxProcessMessageFunction =
-    "window.webkit.messageHandlers.ipc.postMessage";
+    "(message) => window.webkit.messageHandlers.ipc.postMessage(message)";
+inline constexpr std::string_view kWindowsProcessMessageFunction = "window.chrome.webview.postMessage";
 
 }  // namespace novra::shell

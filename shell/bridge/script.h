@@ -15,7 +15,8 @@ struct BridgeScriptValues {
   std::string_view process_message_function;
 };
 
-// Fills the template's four placeholders; the three texts become JSON string literals.
+// Fills the template's placeholders (the four values, and the bridge scheme and header names
+// from names.h); the texts become JSON string literals.
 std::string render_bridge_script(const BridgeScriptValues& values);
 
 }  // namespace novra::shell

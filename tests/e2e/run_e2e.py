@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of the real program under a virtual X display.
 
-Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, no-service)
+Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, no-service)
        run_e2e.py --dialog-probe PATH dialog
 
 Each case starts its own Xvfb, its own wallet service and a fresh user profile, and ends
@@ -144,6 +144,9 @@ def case_bridge(session):
             "webgl": "255,0,0,255",
             "wrongKeyRequest": {"state": "pending"},
             "wrongKeyMessage": {"state": "pending"},
+            "frame": {"marker": "undefined", "internals": "undefined", "channel": True, "replies": []},
+            "ownOriginPost": 200,
+            "oversizedCall": {"state": "rejected", "value": "call larger than 16 MiB"},
             "title": "wallet probes",
         }
         wrong = {key: (results.get(key), value) for key, value in expected.items() if results.get(key) != value}
@@ -153,6 +156,30 @@ def case_bridge(session):
         check(harness.visible_windows(session.display, TITLE) == [window], "the window title changed")
         mismatch_lines = [line for line in running.stderr().splitlines() if "wrong-key-from-page" in line]
         check(len(mismatch_lines) == 2, f"expected one stderr line per forged call:\n{running.stderr()}")
+        frame_lines = [line for line in running.stderr().splitlines() if "forged-key-from-frame" in line]
+        check(len(frame_lines) == 1, f"expected one stderr line for the frame's forged call:\n{running.stderr()}")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_sender(session):
+    """A page that navigates to the program's own origin and calls while that navigation is
+    pending is still the remote page it is: its calls are refused, never looked up."""
+    service = WalletService("sender_race.html")
+    try:
+        running = session.start()
+        window = session.main_window()
+        results = []
+        while not any("done" in result or "error" in result for result in results):
+            result = service.wait_results(RESULT_TIMEOUT)
+            check(result is not None, f"the page stopped reporting after {results}\n{running.stderr()}")
+            results.append(result)
+        refusal = "Command greet not allowed by ACL"
+        check({"before": refusal} in results, f"the first call was not refused as remote: {results}")
+        during = [result["during"] for result in results if "during" in result]
+        check(all(reply == refusal for reply in during),
+              f"a call made during the navigation was taken for the own origin's: {during}")
         session.close(running, window)
     finally:
         service.stop()
@@ -228,7 +255,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
-    parser.add_argument("case", choices=["window", "bridge", "no-service", "dialog"])
+    parser.add_argument("case", choices=["window", "bridge", "sender", "no-service", "dialog"])
     arguments = parser.parse_args()
     harness.enter_own_network()
 
@@ -238,7 +265,8 @@ def main():
         if arguments.case == "dialog":
             case_dialog(session, arguments.dialog_probe)
         else:
-            {"window": case_window, "bridge": case_bridge, "no-service": case_no_service}[arguments.case](session)
+            {"window": case_window, "bridge": case_bridge, "sender": case_sender,
+             "no-service": case_no_service}[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
         return 1

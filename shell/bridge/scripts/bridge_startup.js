@@ -1,12 +1,14 @@
 // Bridge start-up: holds the run's invoke key and sends each call to the shell, as a bridge
 // request while the engine lets those through and as a bridge message after the first one
-// fails. The four placeholders are filled when the shell starts.
+// fails. The placeholders are filled when the shell starts.
 (function () {
   'use strict';
   const osName = __NOVRA_OS_NAME__;
   const channelFetchCommand = __NOVRA_CHANNEL_FETCH_COMMAND__;
   const invokeKey = __NOVRA_INVOKE_KEY__;
   const postMessage = (text) => (__NOVRA_PROCESS_MESSAGE__)(text);
+  // The bridge scheme and header names: { scheme, callback, error, invokeKey, channelId, responseStatus }.
+  const names = __NOVRA_BRIDGE_NAMES__;
 
   const internals =
     window.__NOVRA_INTERNALS__ ||
@@ -17,7 +19,7 @@
     }
   };
 
-  const statusHeader = 'Novra-Response';
+  const statusHeader = names.responseStatus;
   // Set once a bridge request of this page failed: every later call goes as a message.
   let requestsBlocked = false;
 
@@ -30,10 +32,15 @@
     return payload instanceof ArrayBuffer || ArrayBuffer.isView(payload);
   }
 
+  // Exactly the bytes a view covers, as fetch sends them: not the whole buffer behind it.
+  function viewBytes(payload) {
+    return payload instanceof ArrayBuffer
+      ? new Uint8Array(payload)
+      : new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength);
+  }
+
   function sendMessage({ cmd, callback, error, payload, options }) {
-    const body = isBytes(payload)
-      ? Array.from(new Uint8Array(payload instanceof ArrayBuffer ? payload : payload.buffer))
-      : payload;
+    const body = isBytes(payload) ? Array.from(viewBytes(payload)) : payload;
     postMessage(
       JSON.stringify({
         cmd,
@@ -59,10 +66,10 @@
     // The page's extra headers first, so they cannot replace the shell's own.
     const headers = new Headers((options && options.headers) || {});
     headers.set('Content-Type', bytes ? 'application/octet-stream' : 'application/json');
-    headers.set('Novra-Callback', String(callback));
-    headers.set('Novra-Error', String(error));
-    headers.set('Novra-Invoke-Key', invokeKey);
-    fetch(fileAddress(cmd, 'ipc'), { method: 'POST', body: bytes ? payload : JSON.stringify(payload), headers }).then(
+    headers.set(names.callback, String(callback));
+    headers.set(names.error, String(error));
+    headers.set(names.invokeKey, invokeKey);
+    fetch(fileAddress(cmd, names.scheme), { method: 'POST', body: bytes ? payload : JSON.stringify(payload), headers }).then(
       (response) => {
         // A call the shell dropped without a reply: neither callback runs.
         if (response.status === 204 && !response.headers.has(statusHeader)) return undefined;
@@ -75,7 +82,11 @@
       (reason) => {
         console.warn(`bridge request for "${cmd}" failed (${reason}); sending calls as messages from now on`);
         requestsBlocked = true;
-        sendMessage(call);
+        try {
+          sendMessage(call);
+        } catch (failure) {
+          internals.runCallback(error, String(failure));
+        }
       },
     );
   }
@@ -90,7 +101,7 @@
   define('sendCall', sendCall, false);
   define(
     'fetchChannelData',
-    (channelId) => internals.call(channelFetchCommand, {}, { headers: { 'Novra-Channel-Id': String(channelId) } }),
+    (channelId) => internals.call(channelFetchCommand, {}, { headers: { [names.channelId]: String(channelId) } }),
     false,
   );
 })();

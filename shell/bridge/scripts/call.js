@@ -37,7 +37,17 @@
         internals.removeCallback(callback);
         reject(value);
       }, true);
-      whenReady(() => internals.sendCall({ cmd, callback, error, payload, options }));
+      // A call that cannot be sent (a bad header name, a payload JSON cannot hold) fails on
+      // its own, and the calls queued behind it still go out.
+      whenReady(() => {
+        try {
+          internals.sendCall({ cmd, callback, error, payload, options });
+        } catch (failure) {
+          internals.removeCallback(callback);
+          internals.removeCallback(error);
+          reject(String(failure));
+        }
+      });
     });
   }
 

@@ -1,5 +1,5 @@
-// The internals object (read-only members) and the labels of the window and web view this
-// page runs in.
+// The internals object (read-only members), the labels of the window and web view this page
+// runs in, and the security pattern in force.
 (function () {
   'use strict';
   const internals =
@@ -11,4 +11,6 @@
     currentWebview: Object.freeze({ label: __NOVRA_WEBVIEW_LABEL__ }),
   });
   Object.defineProperty(internals, 'metadata', { value: metadata, enumerable: true });
+  // The security pattern in force.
+  Object.defineProperty(internals, 'pattern', { value: __NOVRA_PATTERN__, enumerable: true });
 })();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "context/permission_table.h"
@@ -141,13 +143,104 @@ TEST(Admission, CommandKeySplit) {
   }
 }
 
+// Each platform's engine shows the program's own pages in one form; the other form is an
+// ordinary address there (on Linux, "http://novra.localhost:8081" is any loopback server).
+TEST(Admission, CallerClassificationPerPlatform) {
+  struct Case {
+    std::string_view caller;
+    bool local_on_linux;
+    bool local_on_windows;
+  };
+  const Case cases[] = {
+      {"novra://localhost/", true, false},
+      {"NOVRA://localhost/index.html", true, false},
+      {"ipc://localhost/", true, false},
+      {"novra://localhost:9/", true, false},
+      {"novra://Localhost/", false, false},
+      {"novra://localhost.evil/", false, false},
+      {"asset://localhost/", false, false},
+      {"http://novra.localhost/", false, true},
+      {"http://novra.localhost:8081/", false, true},
+      {"https://ipc.localhost/", false, true},
+      {"http://NOVRA.localhost/", false, true},
+      {"http://novra.localhost.evil/", false, false},
+      {"http://evil.localhost/", false, false},
+      {"http://localhost:8081/", false, false},
+  };
+  const auto table = context::build_permission_table();
+  for (const auto& [form, name] :
+       {std::pair{OwnOriginForm::custom_scheme, "linux"}, std::pair{OwnOriginForm::http_host, "windows"}}) {
+    Bridge bridge(std::string(kKey), table, make_builtin_command_registry(), form);
+    for (const Case& c : cases) {
+      const bool local = form == OwnOriginForm::custom_scheme ? c.local_on_linux : c.local_on_windows;
+      const auto caller = web::parse_url(c.caller);
+      ASSERT_TRUE(caller) << c.caller;
+      EXPECT_EQ(std::holds_alternative<context::LocalCaller>(classify_caller(*caller, form)), local)
+          << name << " " << c.caller;
+      // Through admission: an own command is looked up for a local page, refused for a remote one.
+      const auto replies = replies_to(bridge, call_of("greet", std::string(c.caller)));
+      ASSERT_EQ(replies.size(), 1u);
+      EXPECT_EQ(replies[0].json,
+                local ? R"("Command greet not found")" : R"("Command greet not allowed by ACL")")
+          << name << " " << c.caller;
+    }
+  }
+}
+
+// A group that keeps the sink and replies once the road that handed it over has returned.
+class LaterGroup final : public CommandGroup {
+ public:
+  bool handle(std::string_view, const AdmittedCall&, ReplySink& sink) override {
+    kept.emplace(std::move(sink));
+    return true;
+  }
+  std::optional<ReplySink> kept;
+};
+
+TEST(Admission, SinksOwnWhatTheyWriteTo) {
+  static_assert(!std::is_copy_constructible_v<ReplySink> && std::is_move_constructible_v<ReplySink>);
+  CommandRegistry registry;
+  auto later = std::make_unique<LaterGroup>();
+  LaterGroup& group = *later;
+  registry.add("later", std::move(later));
+  Bridge bridge(
+      std::string(kKey),
+      [](std::string_view, const WebviewIdentity&, const context::CallerOrigin&) {
+        return AccessDecision{.granted = true, .own_command_manifest = false};
+      },
+      std::move(registry), OwnOriginForm::custom_scheme);
+
+  const HttpResponse unanswered = bridge.handle_request({.method = "POST",
+                                                         .url = "ipc://localhost/plugin%3Alater%7Cx",
+                                                         .headers = {{"Novra-Callback", "1"},
+                                                                     {"Novra-Error", "2"},
+                                                                     {"Novra-Invoke-Key", std::string(kKey)},
+                                                                     {"Origin", "http://localhost:8081"}},
+                                                         .body = {}},
+                                                        &kMain);
+  EXPECT_TRUE(unanswered.no_reply);
+  ASSERT_TRUE(group.kept);
+  EXPECT_TRUE(group.kept->reply(Reply::success(std::string("1"))));  // goes nowhere, harms nothing
+  EXPECT_FALSE(group.kept->reply(Reply::success(std::string("2"))));
+
+  std::vector<std::string> scripts;
+  const std::string message =
+      R"({"cmd":"plugin:later|x","callback":1,"error":2,"invokeKey":")" + std::string(kKey) + R"("})";
+  bridge.handle_message(message, kMain, "http://localhost:8081/",
+                        [&scripts](std::string_view script) { scripts.emplace_back(script); });
+  EXPECT_TRUE(scripts.empty());
+  ASSERT_TRUE(group.kept);
+  group.kept->reply(Reply::success(std::string("[3]")));
+  EXPECT_EQ(scripts, std::vector<std::string>{"window.__NOVRA_INTERNALS__.runCallback(1, [3])"});
+}
+
 TEST(Admission, OwnCommandManifestBringsLocalOwnCommandsUnderTheCheck) {
   Bridge bridge(
       std::string(kKey),
       [](std::string_view, const WebviewIdentity&, const context::CallerOrigin&) {
         return AccessDecision{.granted = false, .own_command_manifest = true};
       },
-      make_builtin_command_registry());
+      make_builtin_command_registry(), OwnOriginForm::custom_scheme);
   const auto replies = replies_to(bridge, call_of("greet", "novra://localhost/"));
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].json, R"("Command greet not allowed by ACL")");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "context/app_context.h"
@@ -29,7 +30,9 @@ TEST(ProgramSetUp, RealBridgeHooksGiveTheWebViewItsSchemesAndScriptsInOrder) {
   {
     WindowShell shell(
         platform, ShellBuilder{.invoke_key = "01234567890123456789", .bridge_script = "/* start */"}, config,
-        make_bridge_hooks("01234567890123456789", context.permissions, context.assets), {});
+        make_bridge_hooks("01234567890123456789", context.permissions, context.assets,
+                          context.config.app.security.pattern),
+        {});
     ASSERT_TRUE(shell.set_up());
     ASSERT_TRUE(shell.create_windows());
   }
@@ -43,6 +46,31 @@ TEST(ProgramSetUp, RealBridgeHooksGiveTheWebViewItsSchemesAndScriptsInOrder) {
   EXPECT_EQ(web_view.schemes[0].scheme, "novra");
   EXPECT_EQ(web_view.schemes[1].scheme, "ipc");
   EXPECT_TRUE(web_view.on_message);
+  // The security pattern in force reaches every page.
+  EXPECT_TRUE(std::ranges::any_of(web_view.startup_scripts, [](const std::string& script) {
+    return script.find(R"('pattern', { value: "brownfield")") != std::string::npos;
+  }));
+
+  // The own origin reads no body: whatever a request carries, or failed to carry, it
+  // answers with the start page.
+  const auto& own = web_view.schemes[0];
+  EXPECT_FALSE(own.reads_body);
+  for (const auto problem : {BodyProblem::none, BodyProblem::too_large, BodyProblem::unreadable}) {
+    const HttpResponse page = own.handler(
+        {.method = "POST", .url = "novra://localhost/x", .headers = {}, .body = {}, .body_problem = problem});
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(find_header(page.headers, "Content-Type"), "text/html");
+  }
+
+  // A bridge request from a web view without a handler of its own gets the bridge's answer.
+  const auto& bridge = web_view.schemes[1];
+  EXPECT_TRUE(bridge.reads_body);
+  ASSERT_TRUE(bridge.orphan_handler);
+  const HttpResponse gone =
+      bridge.orphan_handler({.method = "POST", .url = "ipc://localhost/greet", .headers = {}, .body = {}});
+  EXPECT_EQ(gone.status, 500);
+  EXPECT_EQ(std::string(gone.body.begin(), gone.body.end()), "failed to acquire webview reference");
+  EXPECT_EQ(find_header(gone.headers, "Access-Control-Allow-Origin"), "*");
 }
 
 }  // namespace

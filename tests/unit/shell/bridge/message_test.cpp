@@ -28,7 +28,7 @@ class BridgeMessages : public ::testing::Test {
   }
 
   context::PermissionTable table = context::build_permission_table();
-  Bridge bridge{std::string(kKey), table, make_builtin_command_registry()};
+  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(), OwnOriginForm::custom_scheme};
 };
 
 TEST_F(BridgeMessages, RepliesRunTheCallbackRunner) {
@@ -68,8 +68,20 @@ TEST_F(BridgeMessages, UnreadableMessagesGoToTheConsoleOnly) {
   for (const auto& [json, script] : cases) EXPECT_EQ(run(json), std::vector<std::string>{script}) << json;
 
   // A page address that is no URL cannot be classified: the call goes no further.
-  EXPECT_EQ(run(message("greet"), ""),
+  EXPECT_EQ(run(message("greet"), "no address"),
             std::vector<std::string>{R"(console.error("page address is not a valid URL"))"});
+}
+
+TEST_F(BridgeMessages, NothingCommittedOrOverTheCapGoesNoFurther) {
+  // Before the first load commits no page sent it, and none is there to answer.
+  EXPECT_TRUE(run(message("greet"), "").empty());
+
+  const std::string refusal = R"(console.error("call larger than 16 MiB"))";
+  std::string huge = message("greet", R"("filler":")" + std::string(kMaxRequestBody, 'x') + R"(",)");
+  EXPECT_EQ(run(huge), std::vector<std::string>{refusal});
+  std::vector<std::string> scripts;
+  Bridge::refuse_oversized_message([&](std::string_view script) { scripts.emplace_back(script); });
+  EXPECT_EQ(scripts, std::vector<std::string>{refusal});
 }
 
 TEST_F(BridgeMessages, WrongInvokeKeyRunsNothing) {
@@ -80,9 +92,24 @@ TEST_F(BridgeMessages, WrongInvokeKeyRunsNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "invoke key mismatch: received \"wrong\"\n");
 }
 
-TEST(BridgeMessageReply, BytesTravelAsNumbersAndTextsAreEscaped) {
-  EXPECT_EQ(reply_script(Reply::success(std::vector<std::uint8_t>{0, 255}), 1, 2),
-            "window.__NOVRA_INTERNALS__.runCallback(1, [0,255])");
+TEST(BridgeMessageReply, OnlyJsonReachesThePageAsAValue) {
+  const std::pair<Reply, std::string> cases[] = {
+      {Reply::success(std::vector<std::uint8_t>{0, 255}), "runCallback(1, [0,255])"},
+      {Reply::success(std::string(R"({"a":[1,"</script>"]})")), R"(runCallback(1, {"a":[1,"</script>"]}))"},
+      {Reply::failure_text("no"), R"(runCallback(2, "no"))"},
+      // Whatever a command hands back that is not JSON would run as code in the page.
+      {Reply::success(std::string("1); fetch('//evil'); (1")),
+       R"(runCallback(2, "the command's reply is not valid JSON"))"},
+      {Reply::success(std::string()), R"(runCallback(2, "the command's reply is not valid JSON"))"},
+      {Reply{.kind = Reply::Kind::failure, .json = "alert(1)", .bytes = {}},
+       R"(runCallback(2, "the command's reply is not valid JSON"))"},
+  };
+  for (const auto& [reply, script] : cases) {
+    EXPECT_EQ(reply_script(reply, 1, 2), "window.__NOVRA_INTERNALS__." + script) << reply.json;
+  }
+}
+
+TEST(BridgeMessageReply, TextsAreEscaped) {
   EXPECT_EQ(console_error_script("a\"b\n\xFF</script>"), R"(console.error("a\"b\n\ufffd</script>"))");
 }
 

@@ -11,6 +11,15 @@ const scriptsDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '.
 const source = (name) => readFileSync(path.join(scriptsDir, `${name}.js`), 'utf8');
 const supportScripts = ['marker', 'internals', 'callbacks', 'call', 'drag_region'];
 const key = 'abcdefghij0123456789';
+// As the shell fills them in (shell/bridge/names.h).
+const bridgeNames = {
+  scheme: 'ipc',
+  callback: 'Novra-Callback',
+  error: 'Novra-Error',
+  invokeKey: 'Novra-Invoke-Key',
+  channelId: 'Novra-Channel-Id',
+  responseStatus: 'Novra-Response',
+};
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function startupScript(osName) {
@@ -18,11 +27,15 @@ function startupScript(osName) {
     .replace('__NOVRA_OS_NAME__', JSON.stringify(osName))
     .replace('__NOVRA_CHANNEL_FETCH_COMMAND__', JSON.stringify('plugin:channel|fetch'))
     .replace('__NOVRA_INVOKE_KEY__', JSON.stringify(key))
-    .replace('__NOVRA_PROCESS_MESSAGE__', 'window.messageChannel.post');
+    .replace('__NOVRA_PROCESS_MESSAGE__', 'window.messageChannel.post')
+    .replace('__NOVRA_BRIDGE_NAMES__', JSON.stringify(bridgeNames));
 }
 
 function supportScript(name) {
-  return source(name).replace('__NOVRA_WINDOW_LABEL__', '"main"').replace('__NOVRA_WEBVIEW_LABEL__', '"main"');
+  return source(name)
+    .replace('__NOVRA_WINDOW_LABEL__', '"main"')
+    .replace('__NOVRA_WEBVIEW_LABEL__', '"main"')
+    .replace('__NOVRA_PATTERN__', '"brownfield"');
 }
 
 // One page: fetch answers with respond(url, init) (a Response, or a thrown error).
@@ -156,18 +169,60 @@ test('calls made before the bridge is ready wait and go out in order', async () 
   assert.deepEqual(await settled(second), { value: 1 });
 });
 
+test('a typed-array view sends exactly its own bytes on both roads', async () => {
+  for (const make of ['whole.subarray(2, 5)', 'new DataView(whole.buffer, 2, 3)', 'whole.slice(2, 5).buffer']) {
+    // Made in the page's own realm, as a page's script makes them.
+    const viewIn = (page) => page.run(`(() => { const whole = new Uint8Array([9, 9, 1, 2, 3, 9]); return ${make}; })()`);
+    const byRequest = makePage();
+    byRequest.internals.call('bytes', viewIn(byRequest));
+    await sleep(10);
+    const sent = byRequest.requests[0].init;
+    assert.equal(sent.headers.get('Content-Type'), 'application/octet-stream');
+    assert.deepEqual([...new Uint8Array(await new Response(sent.body).arrayBuffer())], [1, 2, 3]);
+
+    const byMessage = makePage({ respond: () => { throw new TypeError('blocked'); } });
+    byMessage.internals.call('bytes', viewIn(byMessage));
+    await sleep(10);
+    assert.deepEqual(byMessage.messages[0].payload, [1, 2, 3]);
+  }
+});
+
+test('a call that cannot be sent fails alone; the rest still go out', async () => {
+  const badHeaders = { headers: { 'not a header name': '1' } };
+  const cyclic = {};
+  cyclic.self = cyclic;
+
+  // Queued before the bridge is ready.
+  const queued = makePage({ withStartup: false, respond: () => reply('1') });
+  const calls = ['first', 'bad', 'last'].map((cmd) => settled(queued.internals.call(cmd, {}, cmd === 'bad' ? badHeaders : undefined), 400));
+  queued.run(startupScript('linux'));
+  const [first, bad, last] = await Promise.all(calls);
+  assert.deepEqual(queued.requests.map((r) => r.url), ['ipc://localhost/first', 'ipc://localhost/last']);
+  assert.deepEqual([first, last], [{ value: 1 }, { value: 1 }]);
+  assert.match(bad.reason, /TypeError/);
+
+  // Sent at once, on either road; the failed call leaves no callbacks behind.
+  const direct = makePage({ respond: () => reply('1') });
+  assert.match((await settled(direct.internals.call('bad', cyclic))).reason, /TypeError/);
+  const blocked = makePage({ respond: () => { throw new TypeError('blocked'); } });
+  assert.match((await settled(blocked.internals.call('bad', cyclic))).reason, /TypeError/);
+  assert.match((await settled(blocked.internals.call('bad', cyclic))).reason, /TypeError/);
+  assert.deepEqual(direct.warnings, []);
+});
+
 test('the marker and the internals object are read-only', () => {
   const page = makePage();
   assert.equal(page.window.__NOVRA_SHELL__, true);
   page.run('window.__NOVRA_SHELL__ = false; window.__NOVRA_INTERNALS__ = {}; window.__NOVRA_INTERNALS__.call = null;');
   assert.equal(page.window.__NOVRA_SHELL__, true);
   assert.equal(page.window.__NOVRA_INTERNALS__, page.internals);
-  for (const name of ['call', 'registerCallback', 'removeCallback', 'runCallback', 'fileAddress', 'metadata']) {
+  for (const name of ['call', 'registerCallback', 'removeCallback', 'runCallback', 'fileAddress', 'metadata', 'pattern']) {
     const descriptor = Object.getOwnPropertyDescriptor(page.internals, name);
     assert.ok(descriptor && !descriptor.writable && !descriptor.configurable, name);
   }
   assert.equal(page.internals.metadata.currentWindow.label, 'main');
   assert.equal(page.internals.metadata.currentWebview.label, 'main');
+  assert.equal(page.internals.pattern, 'brownfield');
   assert.throws(() => page.run('"use strict"; window.__NOVRA_INTERNALS__.metadata.currentWindow.label = "x"'));
 });
 

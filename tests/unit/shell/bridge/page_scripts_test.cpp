@@ -8,7 +8,7 @@
 namespace novra::shell {
 namespace {
 
-TEST(BridgeScript, FillsTheFourPlaceholdersOnce) {
+TEST(BridgeScript, FillsThePlaceholdersOnce) {
   const std::string script = render_bridge_script({.os_name = kOsNameLinux,
                                                    .channel_fetch_command = kChannelFetchCommand,
                                                    .invoke_key = "k\"ey</script>__NOVRA_OS_NAME__",
@@ -17,10 +17,15 @@ TEST(BridgeScript, FillsTheFourPlaceholdersOnce) {
   EXPECT_NE(script.find(R"(const channelFetchCommand = "plugin:channel|fetch";)"), std::string::npos);
   // The key stays one string literal; a placeholder name inside it is not filled again.
   EXPECT_NE(script.find(R"(const invokeKey = "k\"ey</script>__NOVRA_OS_NAME__";)"), std::string::npos);
-  EXPECT_NE(script.find("(window.webkit.messageHandlers.ipc.postMessage)(text)"), std::string::npos);
+  EXPECT_NE(script.find("((message) => window.webkit.messageHandlers.ipc.postMessage(message))(text)"),
+            std::string::npos);
   EXPECT_EQ(script.find("__NOVRA_INVOKE_KEY__"), std::string::npos);
   EXPECT_EQ(script.find("__NOVRA_PROCESS_MESSAGE__"), std::string::npos);
   EXPECT_EQ(script.find("__NOVRA_CHANNEL_FETCH_COMMAND__"), std::string::npos);
+  EXPECT_NE(script.find(R"(const names = {scheme: "ipc", callback: "Novra-Callback", error: "Novra-Error", )"
+                        R"(invokeKey: "Novra-Invoke-Key", channelId: "Novra-Channel-Id", )"
+                        R"(responseStatus: "Novra-Response"};)"),
+            std::string::npos);
 }
 
 TEST(PageScripts, StartUpScriptFirstThenTheRestWithTheLabels) {
@@ -34,7 +39,18 @@ TEST(PageScripts, StartUpScriptFirstThenTheRestWithTheLabels) {
   EXPECT_NE(scripts[3].find("registerCallback"), std::string::npos);
   EXPECT_NE(scripts[4].find("'call'"), std::string::npos);
   EXPECT_NE(scripts[5].find("start_dragging"), std::string::npos);
-  for (const auto& script : scripts) EXPECT_EQ(script.find("__NOVRA_WINDOW_LABEL__"), std::string::npos);
+  EXPECT_NE(scripts[2].find(R"('pattern', { value: "brownfield")"), std::string::npos);
+  for (const auto& script : scripts) {
+    EXPECT_EQ(script.find("__NOVRA_WINDOW_LABEL__"), std::string::npos);
+    EXPECT_EQ(script.find("__NOVRA_PATTERN__"), std::string::npos);
+  }
+}
+
+TEST(PageScripts, SecurityPatternNames) {
+  EXPECT_EQ(security_pattern_name(context::BrownfieldPattern{}), "brownfield");
+  EXPECT_EQ(security_pattern_name(context::IsolationPattern{.folder = "isolation"}), "isolation");
+  const auto isolated = bridge_support_scripts("main", "main", "isolation");
+  EXPECT_NE(isolated[1].find(R"('pattern', { value: "isolation")"), std::string::npos);
 }
 
 }  // namespace

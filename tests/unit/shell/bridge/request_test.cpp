@@ -61,7 +61,7 @@ void expect_answer(const Answer& actual, const Answer& expected) {
 class BridgeRequests : public ::testing::Test {
  protected:
   context::PermissionTable table = context::build_permission_table();
-  Bridge bridge{std::string(kKey), table, make_builtin_command_registry()};
+  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(), OwnOriginForm::custom_scheme};
 };
 
 TEST_F(BridgeRequests, MethodAndWebviewGates) {
@@ -77,6 +77,19 @@ TEST_F(BridgeRequests, MethodAndWebviewGates) {
                 {405, "text/plain", "only POST and OPTIONS are allowed", ""});
   expect_answer(answer_of(bridge.handle_request(call_request(), nullptr)),
                 {500, "text/plain", "failed to acquire webview reference", ""});
+}
+
+TEST_F(BridgeRequests, BodiesThePlatformCouldNotTakeAreRefusedWithTheBridgeHeaders) {
+  const std::pair<BodyProblem, std::string> cases[] = {
+      {BodyProblem::too_large, "call larger than 16 MiB"},
+      {BodyProblem::unreadable, "request body could not be read"},
+  };
+  for (const auto& [problem, text] : cases) {
+    HttpRequest request = call_request();
+    request.body.clear();
+    request.body_problem = problem;
+    expect_answer(answer_of(bridge.handle_request(request, &kMain)), {500, "text/plain", text, ""});
+  }
 }
 
 struct ParseCase {
@@ -207,15 +220,15 @@ struct AdmissionCase {
 
 TEST_F(BridgeRequests, AdmissionWithTheEmptyPermissionTable) {
   const std::string remote = "http://localhost:8081";
-  const std::vector<std::string> local_origins = {"novra://localhost", "http://novra.localhost",
-                                                  "https://novra.localhost", "ipc://localhost",
-                                                  "http://ipc.localhost"};
+  // The forms this engine (custom schemes) gives the program's own pages.
+  const std::vector<std::string> local_origins = {"novra://localhost", "ipc://localhost"};
   std::vector<AdmissionCase> cases = {
       {remote, "plugin%3Awindow%7Cset_title", {}, "Command plugin:window|set_title not allowed by ACL"},
       {remote, "greet", {}, "Command greet not allowed by ACL"},
       {remote, "plugin:window", {}, "Command plugin:window not allowed by ACL"},
       {"http://novra.localhost.evil.example", "greet", {}, "Command greet not allowed by ACL"},
       {"http://evil.example", "greet", {}, "Command greet not allowed by ACL"},
+      {"http://novra.localhost:8081", "greet", {}, "Command greet not allowed by ACL"},
       {"other://localhost", "greet", {}, "Command greet not allowed by ACL"},
       {remote, "plugin:channel%7Cfetch", {}, "missing channel id header"},
       {remote, "plugin:channel%7Cfetch", "7", "data not found"},
