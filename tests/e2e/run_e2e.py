@@ -22,6 +22,7 @@ WIDTH, HEIGHT = 1280, 800
 MIN_WIDTH, MIN_HEIGHT = 360, 600
 START_TIMEOUT = 60
 RESULT_TIMEOUT = 60
+QUIET_TIMEOUT = 5
 
 
 class Session:
@@ -164,20 +165,27 @@ def case_bridge(session):
 
 
 def case_sender(session):
-    """A page that navigates to the program's own origin and calls while that navigation is
-    pending is still the remote page it is: its calls are refused, never looked up."""
+    """A page that starts a navigation which its server redirects into the program's own
+    origin, and calls while that navigation is pending, is still the remote page it is: its
+    calls are refused, never looked up. (After the redirect the engine already names the own
+    origin as the web view's address while the old page runs on.)"""
     service = WalletService("sender_race.html")
     try:
         running = session.start()
         window = session.main_window()
         results = []
         while not any("done" in result or "error" in result for result in results):
-            result = service.wait_results(RESULT_TIMEOUT)
-            check(result is not None, f"the page stopped reporting after {results}\n{running.stderr()}")
+            # Once the race has begun, a quiet spell means the page is gone.
+            result = service.wait_results(QUIET_TIMEOUT if results else RESULT_TIMEOUT)
+            if result is None:
+                break
             results.append(result)
         refusal = "Command greet not allowed by ACL"
-        check({"before": refusal} in results, f"the first call was not refused as remote: {results}")
+        check({"before": refusal} in results, f"the first call was not refused as remote: {results}\n"
+              f"{running.stderr()}")
+        check("error" not in results[-1], f"the page failed: {results}")
         during = [result["during"] for result in results if "during" in result]
+        check(during, f"no call made during the navigation was answered: {results}")
         check(all(reply == refusal for reply in during),
               f"a call made during the navigation was taken for the own origin's: {during}")
         session.close(running, window)

@@ -35,6 +35,13 @@ class WalletService:
             def do_GET(self):
                 service._record(self)
                 path = self.path.split("?")[0]
+                if path == "/to-own-origin":
+                    # A redirect of the wallet's own server into the program's own origin.
+                    self.send_response(302)
+                    self.send_header("Location", "novra://localhost/")
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
                 page = service.page
                 if path.startswith("/pages/") and os.path.isfile(os.path.join(PAGES, os.path.basename(path))):
                     page = os.path.basename(path)
