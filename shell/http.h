@@ -17,7 +17,7 @@ namespace novra::shell {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // The largest request body, or page message, the shell takes. The platform reads no further.
-inline constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxRequestBody = std::size_t{16} * 1024 * 1024;
 
 // Why a request's body is missing, when it is.
 enum class BodyProblem {

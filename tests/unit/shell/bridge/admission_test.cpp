@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kKey = "0123456789abcdefghij";
 const WebviewIdentity kMain{.window_label = "main", .webview_label = "main"};
 
-AdmittedCall call_of(std::string command_key, std::string caller = "http://localhost:8081/") {
+AdmittedCall call_of(std::string command_key, const std::string& caller = "http://localhost:8081/") {
   AdmittedCall call;
   call.command_key = std::move(command_key);
   call.caller_url = *web::parse_url(caller);
