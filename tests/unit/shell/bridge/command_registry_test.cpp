@@ -14,7 +14,7 @@ namespace {
 // What a group does with a call of `command`: nothing (not handled), or its one reply.
 std::string outcome(CommandGroup& group, std::string_view command) {
   std::string replied = "not handled";
-  ReplySink sink([&replied](Reply reply) { replied = reply.json; });
+  ReplySink sink([&replied](const Reply& reply) { replied = reply.json; });
   AdmittedCall call;
   call.headers = {{std::string(kChannelIdHeader), "5"}};
   if (!group.handle(command, call, sink)) return "not handled";
