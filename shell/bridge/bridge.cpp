@@ -71,7 +71,7 @@ HttpResponse Bridge::handle_request(HttpRequest request, const WebviewIdentity* 
   // answered writes to nothing that is gone. A call dropped without a reply leaves the
   // request unanswered.
   auto answer = std::make_shared<std::optional<HttpResponse>>();
-  admit(*call, *webview, ReplySink([answer](Reply reply) { *answer = bridge_reply_response(reply); }));
+  admit(*call, *webview, ReplySink([answer](const Reply& reply) { *answer = bridge_reply_response(reply); }));
   if (*answer) return std::move(**answer);
   return dropped_call_response();
 }
@@ -92,7 +92,7 @@ void Bridge::handle_message(std::string_view json, const WebviewIdentity& webvie
   const std::uint32_t callback = call->callback;
   const std::uint32_t error_callback = call->error_callback;
   admit(*call, webview,
-        ReplySink([run_script = std::move(run_script), callback, error_callback](Reply reply) {
+        ReplySink([run_script = std::move(run_script), callback, error_callback](const Reply& reply) {
           run_script(reply_script(reply, callback, error_callback));
         }));
 }

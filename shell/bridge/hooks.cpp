@@ -33,7 +33,7 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
   // The own origin answers every request with an asset and never looks at a body.
   wiring.schemes.push_back({.scheme = std::string(kOwnSchemeWord),
                             .handler =
-                                [state, window_origin](HttpRequest request) {
+                                [state, window_origin](const HttpRequest& request) {
                                   return serve_own_origin(state->assets, request, window_origin);
                                 },
                             .reads_body = false,
@@ -68,8 +68,9 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
 
 BridgeHooks make_bridge_hooks(std::string invoke_key, const context::PermissionTable& table,
                               const context::AssetProvider& assets, const context::SecurityPattern& pattern) {
-  auto state = std::shared_ptr<HookState>(new HookState{
-      std::move(invoke_key), table, assets, std::string(security_pattern_name(pattern)), {}, std::nullopt});
+  auto state = std::make_shared<HookState>(std::move(invoke_key), table, assets,
+                                           std::string(security_pattern_name(pattern)), CommandRegistry{},
+                                           std::nullopt);
   return BridgeHooks{
       .register_group =
           [state](std::string_view group) {
