@@ -19,7 +19,7 @@ std::string text_of(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-HttpRequest call_request(std::string path = "plugin%3Awindow%7Cset_title") {
+HttpRequest call_request(const std::string& path = "plugin%3Awindow%7Cset_title") {
   return HttpRequest{.method = "POST",
                      .url = "ipc://localhost/" + path,
                      .headers = {{"Content-Type", "application/json"},
