@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/windows/executable_path_win32.h"
 #include "platform/windows/text_win32.h"
 #include "platform/windows/webview2/com_text.h"
 #include "process/os_error.h"
@@ -10,19 +11,8 @@
 namespace novra::platform::win32 {
 namespace {
 
-std::optional<std::filesystem::path> executable_path() {
-  std::vector<wchar_t> path(MAX_PATH);
-  while (path.size() <= 32768) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return std::nullopt;
-    if (length < path.size()) return std::filesystem::path(std::wstring(path.data(), length));
-    path.resize(path.size() * 2);
-  }
-  return std::nullopt;
-}
-
 std::expected<EngineLoader, Error> load() {
-  const auto executable = executable_path();
+  const auto executable = running_executable_path();
   if (!executable) return std::unexpected(Error{"the program's own path could not be found"});
   const std::filesystem::path folder = executable->parent_path();
   const std::filesystem::path file = folder / webview2::kLoaderFileName;

@@ -8,6 +8,7 @@
 #include "platform/windows/engine_runtime_win32.h"
 #include "platform/windows/error_dialog_win32.h"
 #include "platform/windows/event_loop_win32.h"
+#include "platform/windows/executable_path_win32.h"
 #include "platform/windows/known_folders_win32.h"
 #include "platform/windows/text_win32.h"
 #include "platform/windows/thread_identity_win32.h"
@@ -57,14 +58,7 @@ class Win32Platform final : public Platform {
   }
 
   std::optional<std::filesystem::path> executable_path() const override {
-    std::vector<wchar_t> path(MAX_PATH);
-    while (path.size() <= 32768) {
-      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-      if (length == 0) return std::nullopt;
-      if (length < path.size()) return std::filesystem::path(std::wstring(path.data(), length));
-      path.resize(path.size() * 2);
-    }
-    return std::nullopt;
+    return win32::running_executable_path();
   }
 
   std::expected<std::filesystem::path, Error> local_data_folder() const override {

@@ -4,12 +4,12 @@
 // calls Invoke from its side of the COM boundary: nothing may escape it, so a failure inside
 // the callable ends the process by the fatal stop.
 
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "platform/windows/webview2/com_object.h"
 #include "platform/windows/webview2/com_ref.h"
 #include "process/fatal_stop.h"
 
@@ -19,26 +19,10 @@ template <typename Interface, typename Invoke>
 class Handler;
 
 template <typename Interface, typename... Args>
-class Handler<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> final : public Interface {
+class Handler<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> final
+    : public ComObject<Interface> {
  public:
   explicit Handler(std::function<void(Args...)> body) : body_(std::move(body)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == kIid<Interface>) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
     try {
@@ -52,9 +36,8 @@ class Handler<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> fina
   }
 
  private:
-  ~Handler() = default;
+  ~Handler() override = default;
   std::function<void(Args...)> body_;
-  std::atomic<ULONG> references_{1};
 };
 
 // A new handler holding the one reference that the returned holder owns.

@@ -1,8 +1,8 @@
 #include "platform/windows/webview2/environment_options.h"
 
-#include <atomic>
 #include <utility>
 
+#include "platform/windows/webview2/com_object.h"
 #include "platform/windows/webview2/com_text.h"
 
 namespace novra::webview2 {
@@ -19,26 +19,9 @@ HRESULT keep_text(LPCWSTR value, std::wstring& text) {
   return S_OK;
 }
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
  public:
   explicit EnvironmentOptions(EnvironmentOptionTexts texts) : texts_(std::move(texts)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == kIid<ICoreWebView2EnvironmentOptions>) {
-      *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return give_text(texts_.browser_arguments, value);
@@ -65,10 +48,9 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   }
 
  private:
-  ~EnvironmentOptions() = default;
+  ~EnvironmentOptions() override = default;
   EnvironmentOptionTexts texts_;
   BOOL single_sign_on_ = FALSE;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

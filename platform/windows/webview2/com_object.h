@@ -1,0 +1,40 @@
+#pragma once
+
+// IUnknown for an object of ours that the engine holds through one interface: reference
+// counted, deleted at the last Release, answering QueryInterface for that interface alone.
+
+#include <atomic>
+
+#include "platform/windows/webview2/interfaces.h"
+
+namespace novra::webview2 {
+
+template <typename Interface>
+class ComObject : public Interface {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == kIid<Interface>) {
+      *object = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  ComObject() = default;
+  virtual ~ComObject() = default;
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+}  // namespace novra::webview2
