@@ -90,7 +90,8 @@ std::expected<Ipv6Address, Error> parse_ipv6(std::string_view input) {
       }
       if (numbers_seen != 4) return invalid("IPv4 part has too few numbers");
       break;
-    } else if (at(pointer) == ':') {
+    }
+    if (at(pointer) == ':') {
       ++pointer;
       if (at(pointer) == kEof) return invalid("trailing ':'");
     } else if (at(pointer) != kEof) {

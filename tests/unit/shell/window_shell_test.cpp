@@ -62,7 +62,7 @@ class WindowShellTest : public ::testing::Test {
     return {
         .register_group = [this](std::string_view group) { registered_groups.emplace_back(group); },
         .initialise_groups = [this]() -> std::expected<void, Error> {
-          platform.log.push_back("initialise_groups");
+          platform.log.emplace_back("initialise_groups");
           if (group_failure) return std::unexpected(*group_failure);
           return {};
         },

@@ -48,8 +48,8 @@ TEST(Z85, EncoderRefusesLengthsThatAreNotWholeGroups) {
 }
 
 TEST(Z85, SixteenBytesGiveTwentyCharactersThatDecodeBack) {
-  std::vector<std::uint8_t> key;
-  for (int i = 0; i < 16; ++i) key.push_back(static_cast<std::uint8_t>(i * 37 + 200));
+  std::vector<std::uint8_t> key(16);
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 37 + 200);
   auto text = z85_encode(key);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->size(), 20u);
