@@ -18,6 +18,15 @@ namespace {
 
 constexpr std::size_t kContextThreadStackBytes = 8388608;
 
+// AddressSanitizer's allocator answers an exhausted or oversized request with its own report and
+// abort, before our operator new sees the failure: there is nothing of ours to observe.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_UNDER_ADDRESS_SANITIZER() \
+  GTEST_SKIP() << "the sanitizer's allocator handles allocation failure itself"
+#else
+#define SKIP_UNDER_ADDRESS_SANITIZER() static_cast<void>(0)
+#endif
+
 // Reachable from outside the function, so the compiler keeps every allocation below.
 void* kept_blocks = nullptr;
 
@@ -44,6 +53,7 @@ void exhaust_memory() {
 }
 
 TEST(AllocationFailure, OutOfMemoryWhileTheContextIsBuiltIsAFatalStopNamingTheSize) {
+  SKIP_UNDER_ADDRESS_SANITIZER();
   EXPECT_EXIT(
       {
         set_thread_report_name("main");
@@ -58,6 +68,7 @@ TEST(AllocationFailure, OutOfMemoryWhileTheContextIsBuiltIsAFatalStopNamingTheSi
 }
 
 TEST(AllocationFailure, ReportNamesTheExactSize) {
+  SKIP_UNDER_ADDRESS_SANITIZER();
   EXPECT_EXIT(
       {
         set_thread_report_name("main");
@@ -68,6 +79,7 @@ TEST(AllocationFailure, ReportNamesTheExactSize) {
 }
 
 TEST(AllocationFailure, NoThrowFormsStillAnswerNull) {
+  SKIP_UNDER_ADDRESS_SANITIZER();
   EXPECT_EQ(::operator new (std::size_t{1} << 62, std::nothrow), nullptr);
   EXPECT_EQ(::operator new[](std::size_t{1} << 62, std::nothrow), nullptr);
 }
