@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/windows/system_function_win32.h"
 #include "platform/windows/win32.h"
 
 namespace novra::platform::win32 {
@@ -11,29 +12,20 @@ using SetContextFunction = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
 using SetAwarenessFunction = HRESULT(WINAPI*)(PROCESS_DPI_AWARENESS);
 using SetAwareFunction = BOOL(WINAPI*)();
 
-// Newer functions are looked up, so that the program still starts on systems without them.
-template <class Function>
-Function find_function(const wchar_t* library, const char* name) {
-  HMODULE module = GetModuleHandleW(library);
-  if (module == nullptr) module = LoadLibraryW(library);
-  if (module == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 void set_awareness() {
   if (const auto set_context =
-          find_function<SetContextFunction>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+          find_system_function<SetContextFunction>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     if (set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return;
     if (GetLastError() == ERROR_ACCESS_DENIED) return;  // set before, by the system or a manifest
     set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
     return;
   }
   if (const auto set_awareness =
-          find_function<SetAwarenessFunction>(L"shcore.dll", "SetProcessDpiAwareness")) {
+          find_system_function<SetAwarenessFunction>(L"shcore.dll", "SetProcessDpiAwareness")) {
     set_awareness(PROCESS_PER_MONITOR_DPI_AWARE);
     return;
   }
-  if (const auto set_aware = find_function<SetAwareFunction>(L"user32.dll", "SetProcessDPIAware"))
+  if (const auto set_aware = find_system_function<SetAwareFunction>(L"user32.dll", "SetProcessDPIAware"))
     set_aware();
 }
 

@@ -2,19 +2,12 @@
 
 #include <cmath>
 
+#include "platform/windows/system_function_win32.h"
+
 namespace novra::platform::win32 {
 namespace {
 
-// Per-monitor scaling functions exist from Windows 8.1 and 10; they are looked up so that
-// the program still starts without them (at the system scale).
-template <class Function>
-Function find_function(const wchar_t* library, const char* name) {
-  HMODULE module = GetModuleHandleW(library);
-  if (module == nullptr) module = LoadLibraryW(library);
-  if (module == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
+// Per-monitor scaling functions exist from Windows 8.1 and 10; without them, the system scale.
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
@@ -38,7 +31,7 @@ HMONITOR primary_monitor() {
 
 UINT monitor_dpi(HMONITOR monitor) {
   static const auto get_dpi_for_monitor =
-      find_function<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+      find_system_function<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
   UINT dpi_x = 0;
   UINT dpi_y = 0;
   if (get_dpi_for_monitor != nullptr &&
@@ -49,7 +42,7 @@ UINT monitor_dpi(HMONITOR monitor) {
 
 UINT window_dpi(HWND window) {
   static const auto get_dpi_for_window =
-      find_function<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+      find_system_function<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
   if (get_dpi_for_window != nullptr) {
     if (const UINT dpi = get_dpi_for_window(window); dpi > 0) return dpi;
   }
@@ -58,7 +51,7 @@ UINT window_dpi(HWND window) {
 
 SIZE outer_size_for_client(double width, double height, UINT dpi, DWORD style, DWORD extended_style) {
   static const auto adjust_for_dpi =
-      find_function<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+      find_system_function<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
   RECT rectangle{0, 0, physical(width, dpi), physical(height, dpi)};
   if (adjust_for_dpi == nullptr || !adjust_for_dpi(&rectangle, style, FALSE, extended_style, dpi))
     AdjustWindowRectEx(&rectangle, style, FALSE, extended_style);
