@@ -1,7 +1,8 @@
 #pragma once
 
 // IUnknown for an object of ours that the engine holds through one interface: reference
-// counted, deleted at the last Release, answering QueryInterface for that interface alone.
+// counted, deleted at the last Release, answering QueryInterface for that interface and the
+// interfaces it extends (Also...).
 
 #include <atomic>
 
@@ -9,12 +10,12 @@
 
 namespace novra::webview2 {
 
-template <typename Interface>
+template <typename Interface, typename... Also>
 class ComObject : public Interface {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == kIid<Interface>) {
+    if (iid == IID_IUnknown || iid == kIid<Interface> || ((iid == kIid<Also>) || ...)) {
       *object = static_cast<Interface*>(this);
       AddRef();
       return S_OK;

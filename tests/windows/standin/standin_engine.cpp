@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/windows/webview2/com_object.h"
 #include "platform/windows/webview2/com_ref.h"
 
 using namespace novra::webview2;
@@ -107,31 +108,7 @@ void post(std::function<void()> task, UINT delay = 10) {
 
 // One object answering Interface and the interfaces it extends (Also...).
 template <typename Interface, typename... Also>
-class Object : public Interface {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == kIid<Interface> || ((iid == kIid<Also>) || ...)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~Object() = default;
-
- private:
-  std::atomic<ULONG> references_{1};
-};
+using Object = ComObject<Interface, Also...>;
 
 template <typename T, typename... Args>
 ComRef<T> make(Args&&... args) {
@@ -333,7 +310,7 @@ class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settin
         return E_NOINTERFACE;
       }
     }
-    return Object::QueryInterface(iid, object);
+    return ComObject::QueryInterface(iid, object);
   }
 #define SETTING(Name)                                                  \
   HRESULT STDMETHODCALLTYPE get_##Name(BOOL*) override {               \
