@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/file_drop_guard.h"
@@ -36,23 +37,58 @@ std::expected<int, Error> screen_position(double value, const char* what) {
   return static_cast<int>(std::lround(value));
 }
 
-int pixels(double value) {
-  return static_cast<int>(std::lround(value));
+// An optional measure checked and rounded once; absent stays absent.
+template <class Check>
+std::expected<std::optional<int>, Error> optional_pixels(std::optional<double> value, const char* what,
+                                                         Check check) {
+  if (!value) return std::optional<int>{};
+  auto checked = check(*value, what);
+  if (!checked) return std::unexpected(checked.error());
+  return std::optional<int>{*checked};
 }
 
+}  // namespace
+
+// The record's sizes and position in whole pixels, checked once when the window is made.
+std::expected<WindowPixels, Error> WindowPixels::of(const WindowSpec& spec) {
+  WindowPixels out;
+  for (auto [value, field, what] :
+       {std::tuple{spec.width, &out.width, "width"}, std::tuple{spec.height, &out.height, "height"}}) {
+    auto checked = whole_pixels(value, what);
+    if (!checked) return std::unexpected(checked.error());
+    *field = *checked;
+  }
+  for (auto [value, field, what] : {std::tuple{spec.min_width, &out.min_width, "minimum width"},
+                                    std::tuple{spec.min_height, &out.min_height, "minimum height"},
+                                    std::tuple{spec.max_width, &out.max_width, "maximum width"},
+                                    std::tuple{spec.max_height, &out.max_height, "maximum height"}}) {
+    auto checked = optional_pixels(value, what, whole_pixels);
+    if (!checked) return std::unexpected(checked.error());
+    *field = *checked;
+  }
+  for (auto [value, field, what] : {std::tuple{spec.x, &out.x, "x"}, std::tuple{spec.y, &out.y, "y"}}) {
+    auto checked = optional_pixels(value, what, screen_position);
+    if (!checked) return std::unexpected(checked.error());
+    *field = *checked;
+  }
+  return out;
+}
+
+namespace {
+
 // Minimum and maximum inner sizes; a side the record leaves open stays open.
-void set_size_limits(GtkWindow* window, const WindowSpec& spec) {
+void set_size_limits(GtkWindow* window, const WindowPixels& size) {
   GdkGeometry geometry{};
   int hints = 0;
-  if (spec.min_width || spec.min_height) {
-    geometry.min_width = pixels(spec.min_width.value_or(0));
-    geometry.min_height = pixels(spec.min_height.value_or(0));
+  if (size.min_width || size.min_height) {
+    geometry.min_width = size.min_width.value_or(0);
+    geometry.min_height = size.min_height.value_or(0);
     hints |= GDK_HINT_MIN_SIZE;
   }
-  if (spec.max_width || spec.max_height) {
+  if (size.max_width || size.max_height) {
     constexpr int kOpen = std::numeric_limits<short>::max();  // as large as X11 sizes go
-    geometry.max_width = spec.max_width ? pixels(*spec.max_width) : kOpen;
-    geometry.max_height = spec.max_height ? pixels(*spec.max_height) : kOpen;
+    geometry.max_width = size.max_width.value_or(kOpen);
+    geometry.max_height = size.max_height.value_or(kOpen);
     hints |= GDK_HINT_MAX_SIZE;
   }
   if (hints != 0)
@@ -60,9 +96,9 @@ void set_size_limits(GtkWindow* window, const WindowSpec& spec) {
 }
 
 // What the window manager is asked for before the window is first shown.
-void set_initial_state(GtkWindow* window, const WindowSpec& spec) {
-  if (spec.x && spec.y) {
-    gtk_window_move(window, pixels(*spec.x), pixels(*spec.y));
+void set_initial_state(GtkWindow* window, const WindowSpec& spec, const WindowPixels& size) {
+  if (size.x && size.y) {
+    gtk_window_move(window, *size.x, *size.y);
   } else if (spec.center) {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   }
@@ -82,16 +118,8 @@ void set_initial_state(GtkWindow* window, const WindowSpec& spec) {
 
 std::expected<std::unique_ptr<ToplevelWindow>, Error> ToplevelWindow::create(EngineEnvironments& environments,
                                                                              WindowSpec params) {
-  for (auto [value, what] : {std::pair{params.width, "width"}, std::pair{params.height, "height"},
-                             std::pair{params.min_width.value_or(0), "minimum width"},
-                             std::pair{params.min_height.value_or(0), "minimum height"},
-                             std::pair{params.max_width.value_or(0), "maximum width"},
-                             std::pair{params.max_height.value_or(0), "maximum height"}}) {
-    if (auto checked = whole_pixels(value, what); !checked) return std::unexpected(checked.error());
-  }
-  for (auto [value, what] : {std::pair{params.x.value_or(0), "x"}, std::pair{params.y.value_or(0), "y"}}) {
-    if (auto checked = screen_position(value, what); !checked) return std::unexpected(checked.error());
-  }
+  auto size = WindowPixels::of(params);
+  if (!size) return std::unexpected(size.error());
   GObjectRef<GdkPixbuf> icon;
   if (params.icon) {
     auto made = icon_pixbuf(*params.icon);
@@ -99,21 +127,20 @@ std::expected<std::unique_ptr<ToplevelWindow>, Error> ToplevelWindow::create(Eng
     icon = std::move(*made);
   }
   return std::unique_ptr<ToplevelWindow>(
-      new ToplevelWindow(environments, std::move(params), std::move(icon)));
+      new ToplevelWindow(environments, std::move(params), *size, std::move(icon)));
 }
 
-ToplevelWindow::ToplevelWindow(EngineEnvironments& environments, WindowSpec params,
+ToplevelWindow::ToplevelWindow(EngineEnvironments& environments, WindowSpec params, WindowPixels size,
                                GObjectRef<GdkPixbuf> icon)
     : environments_(environments), spec_(std::move(params)), icon_(std::move(icon)) {
   // GTK keeps toplevels in its own list; our reference keeps the object valid until we let go.
   window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   GtkWindow* window = gtk_window();
   gtk_window_set_title(window, spec_.title.c_str());
-  gtk_window_set_default_size(window, static_cast<int>(std::lround(spec_.width)),
-                              static_cast<int>(std::lround(spec_.height)));
+  gtk_window_set_default_size(window, size.width, size.height);
   gtk_window_set_resizable(window, spec_.resizable);
-  set_size_limits(window, spec_);
-  set_initial_state(window, spec_);
+  set_size_limits(window, size);
+  set_initial_state(window, spec_, size);
   if (icon_) gtk_window_set_icon(window, icon_.get());
   destroy_connection_ = SignalConnection(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
   if (spec_.visible) gtk_widget_show(window_.get());

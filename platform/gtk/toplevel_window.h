@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 
 #include "platform/gtk/engine_environment.h"
 #include "platform/gtk/file_drop_guard.h"
@@ -15,6 +16,16 @@
 #include "platform/platform.h"
 
 namespace novra::platform {
+
+// A window record's sizes and position in whole pixels, checked and rounded once.
+struct WindowPixels {
+  int width = 0;
+  int height = 0;
+  std::optional<int> min_width, min_height, max_width, max_height;
+  std::optional<int> x, y;
+
+  static std::expected<WindowPixels, Error> of(const WindowSpec& spec);
+};
 
 class ToplevelWindow final : public Window {
  public:
@@ -28,7 +39,8 @@ class ToplevelWindow final : public Window {
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
 
  private:
-  ToplevelWindow(EngineEnvironments& environments, WindowSpec params, GObjectRef<GdkPixbuf> icon);
+  ToplevelWindow(EngineEnvironments& environments, WindowSpec params, WindowPixels size,
+                 GObjectRef<GdkPixbuf> icon);
   static void on_destroy(GtkWidget*, gpointer self);
 
   EngineEnvironments& environments_;
