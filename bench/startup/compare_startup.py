@@ -10,7 +10,7 @@ For each run it measures, from the moment the program is started:
 Runs alternate between the two programs (the first of each pair alternates too). Prints the medians
 and the ratios program / baseline.
 
-Usage: compare_startup.py [--runs N] [--page-dir DIR] [--variant NAME=COMMAND ...] PROGRAM BASELINE
+Usage: compare_startup.py [--runs N] [--paint-only] [--page-dir DIR] [--variant NAME=COMMAND ...] PROGRAM BASELINE
 PROGRAM and BASELINE are command lines (split like a shell would), e.g. "env X=1 path/to/program".
 Each --variant joins the rotation and gets its own medians and ratios, so several builds or
 settings can be compared with the same baseline in one run.
@@ -145,7 +145,7 @@ def group_pss_kib(group_id):
     return totals
 
 
-def one_run(children, display, command, service):
+def one_run(children, display, command, service, paint_only=False):
     profile = harness.Profile()
     service.new_run()
     running = None
@@ -155,13 +155,19 @@ def one_run(children, display, command, service):
         loaded = service.wait_report("loaded")
         paint_ms = loaded["timeOrigin"] + loaded["firstContentfulPaint"] - started * 1000
         load_ms = loaded["timeOrigin"] + loaded["load"] - started * 1000
+        # Where the page's own clock starts: the program's and the engine's start-up before it,
+        # the page's loading after it.
+        navigation_ms = loaded["timeOrigin"] - started * 1000
+        if paint_only:
+            return {"paint": paint_ms, "load": load_ms, "navigation": navigation_ms}
         time.sleep(AFTER_LOAD_SECONDS)
         after_load = group_pss_kib(running.process.pid)
         service.ask_rerender()
         service.wait_report("rerendered")
         time.sleep(AFTER_RERENDER_SECONDS)
         after_rerender = group_pss_kib(running.process.pid)
-        return {"paint": paint_ms, "load": load_ms, "pss_load": after_load, "pss_rerender": after_rerender}
+        return {"paint": paint_ms, "load": load_ms, "navigation": navigation_ms, "pss_load": after_load,
+                "pss_rerender": after_rerender}
     except harness.Failure as failure:
         processes = sorted(group_pss_kib(running.process.pid).items()) if running else []
         raise harness.Failure(f"{failure} (PSS KiB by process then: {processes})") from None
@@ -193,10 +199,13 @@ def report(measured, failed):
 
 
 def report_one(name, program, baseline):
-    rows = [("first contentful paint (ms)", "paint", None, 1, 0.90),
-            ("load event (ms)", "load", None, 1, None),
-            ("Σ PSS 5 s after load (MiB)", "pss_load", "sum", 1024, 0.85),
-            ("Σ PSS after 100 re-renders (MiB)", "pss_rerender", "sum", 1024, 0.85)]
+    rows = [("navigation start (ms)", "navigation", None, 1, None),
+            ("first contentful paint (ms)", "paint", None, 1, 0.90),
+            ("load event (ms)", "load", None, 1, None)]
+    measures_memory = "pss_load" in program[0] and "pss_load" in baseline[0]
+    if measures_memory:
+        rows += [("Σ PSS 5 s after load (MiB)", "pss_load", "sum", 1024, 0.85),
+                 ("Σ PSS after 100 re-renders (MiB)", "pss_rerender", "sum", 1024, 0.85)]
     print(f"Medians of {len(program)} runs of {name} and {len(baseline)} of the minimal program, alternating:")
     print(f"| {'measure':34s} | {name[:8]:>8s} | {'minimal':>8s} | {'ratio':>6s} | goal   |")
     print(f"|{'-' * 36}|{'-' * 10}|{'-' * 10}|{'-' * 8}|--------|")
@@ -204,6 +213,8 @@ def report_one(name, program, baseline):
         ours, theirs = median(program, key, role) / scale, median(baseline, key, role) / scale
         goal_text = f"≤ {goal:.2f}" if goal else "      "
         print(f"| {label:34s} | {ours:8.1f} | {theirs:8.1f} | {ours / theirs:6.3f} | {goal_text} |")
+    if not measures_memory:
+        return
     print("PSS by process (MiB, medians):")
     for key, when in (("pss_load", "after load"), ("pss_rerender", "after re-renders")):
         parts = []
@@ -218,6 +229,8 @@ def main():
     parser.add_argument("--page-dir", default=os.path.join(PAGE_SOURCE, "out"))
     parser.add_argument("--page-built", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--variant", action="append", default=[], metavar="NAME=COMMAND")
+    parser.add_argument("--paint-only", action="store_true",
+                        help="stop each run at the load report: times only, no memory figures")
     parser.add_argument("program")
     parser.add_argument("baseline")
     arguments = parser.parse_args()
@@ -244,16 +257,17 @@ def main():
             shift = run % len(names)
             for name in names[shift:] + names[:shift]:
                 try:
-                    result = one_run(children, display, commands[name], service)
+                    result = one_run(children, display, commands[name], service, arguments.paint_only)
                 except harness.Failure as failure:
                     # Counted and shown, never silently dropped: the medians say how many runs they have.
                     failed[name] += 1
                     print(f"run {run + 1} {name:8s} failed: {failure}", file=sys.stderr, flush=True)
                     continue
                 measured[name].append(result)
-                print(f"run {run + 1} {name:8s} paint {result['paint']:7.1f} ms, load {result['load']:7.1f} ms, "
-                      f"PSS {sum(result['pss_load'].values()) / 1024:6.1f} / "
-                      f"{sum(result['pss_rerender'].values()) / 1024:6.1f} MiB", file=sys.stderr, flush=True)
+                memory = (f", PSS {sum(result['pss_load'].values()) / 1024:6.1f} / "
+                          f"{sum(result['pss_rerender'].values()) / 1024:6.1f} MiB" if "pss_load" in result else "")
+                print(f"run {run + 1} {name:8s} navigation {result['navigation']:6.1f} ms, paint {result['paint']:7.1f} ms, "
+                      f"load {result['load']:7.1f} ms{memory}", file=sys.stderr, flush=True)
         report(measured, failed)
     finally:
         service.stop()
