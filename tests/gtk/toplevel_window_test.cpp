@@ -15,6 +15,9 @@
 #include "context/window_config_json.h"
 #include "platform/gtk/file_drop_guard.h"
 #include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/page_area.h"
+#include "platform/gtk/permission_prompt.h"
+#include "platform/gtk/popup_windows.h"
 
 // Last: the X headers define macros (None, True, Status) that other headers use as names.
 // clang-format off
@@ -33,6 +36,8 @@ constexpr int kScreenHeight = 1080;
 class ToplevelWindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Any GLib critical (a handler disconnected from a finalised object, say) ends the test.
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL));
     platform_ = new GtkPlatform();
     auto loop = platform_->create_event_loop();
     ASSERT_TRUE(loop) << loop.error().message;
@@ -216,6 +221,21 @@ TEST_F(ToplevelWindowTest, FileDropsAreTakenFromThePageOnlyWhenTheRecordSaysSo) 
     EXPECT_EQ(has_file_drop_guard(web_view), guarded) << record;
   }
   std::filesystem::remove_all(data_folder);
+}
+
+// The page area's handlers outlive the window: destroying it takes the web view and its find
+// controller, which only the window held, before the area lets go of them.
+TEST_F(ToplevelWindowTest, PageAreaOutlivesItsDestroyedWindowQuietly) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // GTK's list of toplevels holds it
+  PermissionAnswers answers;
+  PopupWindows popups(GTK_WINDOW(window), nullptr, answers);
+  auto area = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(webkit_web_view_new()), popups, answers);
+  gtk_container_add(GTK_CONTAINER(window), area->widget());
+  gtk_widget_show_all(window);
+  settle();
+  gtk_widget_destroy(window);
+  settle();
+  area.reset();
 }
 
 }  // namespace
