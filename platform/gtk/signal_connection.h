@@ -35,7 +35,8 @@ class SignalConnection {
   void disconnect() {
     if (instance_ == nullptr) return;
     // A widget's destruction already removed its handlers.
-    if (id_ != 0 && g_signal_handler_is_connected(instance_, id_)) g_signal_handler_disconnect(instance_, id_);
+    if (id_ != 0 && g_signal_handler_is_connected(instance_, id_))
+      g_signal_handler_disconnect(instance_, id_);
     g_object_unref(std::exchange(instance_, nullptr));
     id_ = 0;
   }

@@ -167,7 +167,9 @@ def case_popups(session):
         main_geometry = harness.window_geometry(session.display, window)
 
         def popup_page(via):
-            return {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": "wallet_session=shared"}
+            # A popup's call to the bridge gets the answer for a web view without the bridge.
+            return {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": "wallet_session=shared",
+                    "opener": "null", "size": [800, 600], "bridge": "500 failed to acquire webview reference"}
 
         def expect_popup(via, also=None):
             results.expect_all([popup_page(via), *([also] if also else [])], f"the {via} popup's page")

@@ -271,6 +271,9 @@ class Profile:
             "DISPLAY": display, "HOME": self.home, "XDG_DATA_HOME": self.data_home,
             "XDG_CONFIG_HOME": self.config_home, "XDG_RUNTIME_DIR": self.runtime_dir,
             "DBUS_SESSION_BUS_ADDRESS": "disabled:", "NO_AT_BRIDGE": "1", "GDK_BACKEND": "x11",
+            # A GLib critical (a handler disconnected from a finalised object, say) aborts the
+            # program, so the exit status checks catch it.
+            "G_DEBUG": "fatal-criticals",
         })
         return environment
 
