@@ -6,6 +6,7 @@
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/zoom_input_guard.h"
 #include "shell/bridge/names.h"
+#include "shell/request_body.h"
 
 namespace novra::platform {
 namespace {
@@ -35,12 +36,12 @@ double utf16_length(JSCValue* value) {
 }
 
 // The bridge posts JSON text. Anything else is handed on empty, which the bridge reports as
-// unreadable; a text over the cap is not copied at all. Its UTF-8 form is at least as many
-// bytes as it has UTF-16 units, so a longer text is over the cap whatever it holds.
+// unreadable; a text longer than the cap is not copied at all.
 void read_page_message(WebKitJavascriptResult* result, PageMessage& message) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  if (utf16_length(value) > static_cast<double>(shell::kMaxRequestBody)) {
+  if (const double length = utf16_length(value);
+      length > 0 && shell::message_length_over_cap(static_cast<std::size_t>(length))) {
     message.too_large = true;
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/request_body.h"
+#include "shell/request_body.h"
 
 namespace novra::platform {
 
@@ -25,13 +26,7 @@ shell::HttpRequest read_scheme_request(WebKitURISchemeRequest* request, bool rea
   }
   if (!read_body) return result;
   auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
-  auto body = read_request_body(stream.get(), shell::kMaxRequestBody);
-  if (body) {
-    result.body = std::move(*body);
-  } else {
-    result.body_problem = body.error().message == kRequestBodyTooLarge ? shell::BodyProblem::too_large
-                                                                       : shell::BodyProblem::unreadable;
-  }
+  shell::set_request_body(result, read_request_body(stream.get(), shell::kMaxRequestBody));
   return result;
 }
 

@@ -1,38 +1,24 @@
 #include "platform/windows/engine_binding_win32.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "platform/windows/engine_exchange_win32.h"
 #include "platform/windows/engine_loader_win32.h"
+#include "platform/windows/engine_requests_win32.h"
 #include "platform/windows/engine_settings_win32.h"
 #include "platform/windows/text_win32.h"
 #include "platform/windows/webview2/com_handler.h"
 #include "platform/windows/webview2/com_text.h"
 #include "platform/windows/webview2/environment_options.h"
 #include "process/fatal_stop.h"
-#include "shell/bridge/names.h"
+#include "shell/request_body.h"
 
 namespace novra::platform::win32 {
 namespace {
 
 using namespace webview2;
-
-// A scheme of the shell served under "http": requests whose address begins with prefix go to
-// handler. The own origin catches every host that begins with its word and a full stop.
-struct Interception {
-  std::wstring filter;
-  std::string prefix;
-  SchemeHandler handler;
-};
-
-Interception interception_of(SchemeRegistration registration) {
-  const bool own_origin = registration.scheme == shell::kOwnSchemeWord;
-  std::string prefix = "http://" + registration.scheme + (own_origin ? "." : ".localhost/");
-  auto filter = to_wide(prefix + "*");
-  return {filter ? std::move(*filter) : std::wstring(), std::move(prefix), std::move(registration.handler)};
-}
 
 // The engine reports each step's completion through the message loop: run the loop until it
 // has, handing on a request to quit that arrives meanwhile.
@@ -71,6 +57,21 @@ struct Completion {
   }
 };
 
+// Takes the engine's text into the message, unless it is over the cap: its size is judged
+// from the engine's own UTF-16 text, which is copied only when it is within the cap.
+void take_page_message(LPWSTR text, PageMessage& message) {
+  const CoText owned(text);
+  if (text == nullptr) return;
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  const std::wstring_view wide(text);
+  if (shell::message_over_cap(
+          std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()))) {
+    message.too_large = true;
+    return;
+  }
+  message.text = to_utf8(wide);
+}
+
 // Page scripts run in the top frame only: the engine adds them to every frame.
 std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
   auto wide = to_wide("if (window === window.top) {\n" + source + "\n}");
@@ -97,24 +98,24 @@ class Win32EngineWebView final : public EngineWebView {
   std::expected<void, Error> create_controller();
   std::expected<void, Error> add_handlers();
   std::expected<void, Error> add_scripts();
-  void on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs& args);
   void on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args);
 
   HWND host_;
   WebViewSpec spec_;
-  std::vector<Interception> interceptions_;
   ComRef<ICoreWebView2Environment> environment_;
   ComRef<ICoreWebView2Controller> controller_;
   ComRef<ICoreWebView2> web_view_;
   std::vector<std::pair<EventToken, HRESULT (STDMETHODCALLTYPE ICoreWebView2::*)(EventToken)>> registrations_;
-  // Requests the shell leaves unanswered: held open, never completed.
-  std::vector<ComRef<ICoreWebView2Deferral>> held_requests_;
+  // Shared with the request handler the engine holds, which may outlive this object.
+  std::shared_ptr<EngineRequests> requests_;
 };
 
 Win32EngineWebView::~Win32EngineWebView() {
+  // Before the engine is told anything: a request it delivers while closing finds the web
+  // view gone.
+  if (requests_) requests_->web_view_gone();
   if (web_view_)
     for (const auto& [token, remove] : registrations_) (web_view_.get()->*remove)(token);
-  held_requests_.clear();
   if (controller_) controller_->Close();
 }
 
@@ -172,22 +173,26 @@ std::expected<void, Error> Win32EngineWebView::create_controller() {
 }
 
 std::expected<void, Error> Win32EngineWebView::add_handlers() {
+  requests_ = std::make_shared<EngineRequests>(environment_);
   for (SchemeRegistration& registration : spec_.schemes) {
-    Interception interception = interception_of(std::move(registration));
-    if (interception.filter.empty()) return std::unexpected(Error{"a scheme name is not UTF-8"});
+    const std::string scheme = registration.scheme;
+    auto filter = requests_->add(std::move(registration));
+    if (!filter) return std::unexpected(std::move(filter.error()));
     if (const HRESULT result =
-            web_view_->AddWebResourceRequestedFilter(interception.filter.c_str(), kWebResourceContextAll);
+            web_view_->AddWebResourceRequestedFilter(filter->c_str(), kWebResourceContextAll);
         FAILED(result))
-      return std::unexpected(hresult_error("intercepting " + interception.prefix, result));
-    interceptions_.push_back(std::move(interception));
+      return std::unexpected(hresult_error("intercepting the " + scheme + " scheme", result));
   }
   spec_.schemes.clear();
 
   // The handlers live as long as this object: their registrations are removed in its destructor.
   EventToken token{};
   auto requested = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-        if (args != nullptr) on_web_resource_requested(*args);
+      [requests = requests_](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        // Held for the call: the shell's handler may close the web view, and the engine then
+        // lets go of this handler while it runs.
+        const std::shared_ptr<EngineRequests> keep = requests;
+        if (args != nullptr) keep->answer(*args);
       });
   if (const HRESULT result = web_view_->add_WebResourceRequested(requested.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("handling intercepted requests", result));
@@ -239,56 +244,16 @@ std::expected<void, Error> Win32EngineWebView::add_scripts() {
   return {};
 }
 
-void Win32EngineWebView::on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs& args) {
-  ComRef<ICoreWebView2WebResourceRequest> engine_request;
-  if (FAILED(args.get_Request(engine_request.out())) || !engine_request) return;
-  auto request = read_engine_request(*engine_request.get());
-  const Interception* interception = nullptr;
-  if (request) {
-    for (const auto& candidate : interceptions_) {
-      if (request->url.starts_with(candidate.prefix)) {
-        interception = &candidate;
-        break;
-      }
-    }
-  }
-  // Every intercepted request is answered here: one left alone would go out to the network.
-  shell::HttpResponse response;
-  if (interception != nullptr) {
-    response = interception->handler(std::move(*request));
-  } else {
-    const std::string reason = request ? "no handler for " + request->url : request.error().message;
-    response.status = 500;
-    response.headers = {{"Content-Type", "text/plain"}};
-    response.body.assign(reason.begin(), reason.end());
-  }
-  if (response.no_reply) {
-    ComRef<ICoreWebView2Deferral> deferral;
-    if (SUCCEEDED(args.GetDeferral(deferral.out())) && deferral)
-      held_requests_.push_back(std::move(deferral));
-    return;
-  }
-  auto engine_response = make_engine_response(*environment_.get(), response);
-  if (!engine_response) fatal_stop("answering an intercepted request: " + engine_response.error().message);
-  if (const HRESULT result = args.put_Response(engine_response->get()); FAILED(result))
-    fatal_stop(hresult_error("answering an intercepted request", result).message);
-}
-
 void Win32EngineWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
   if (!spec_.on_message) return;
-  LPWSTR text = nullptr;
-  std::string message;
-  if (SUCCEEDED(args.TryGetWebMessageAsString(&text))) {
-    message = take_co_text(text);
-  } else {
-    // Not a string: handed on in its JSON form.
-    LPWSTR json = nullptr;
-    if (FAILED(args.get_WebMessageAsJson(&json))) return;
-    message = take_co_text(json);
-  }
   LPWSTR source = nullptr;
   if (FAILED(args.get_Source(&source))) return;
-  spec_.on_message(*this, PageMessage{std::move(message), take_co_text(source)});
+  PageMessage message{.text = {}, .page_url = take_co_text(source), .too_large = false};
+  LPWSTR text = nullptr;
+  // Not a string: handed on in its JSON form.
+  if (FAILED(args.TryGetWebMessageAsString(&text)) && FAILED(args.get_WebMessageAsJson(&text))) return;
+  take_page_message(text, message);
+  spec_.on_message(*this, message);
 }
 
 void Win32EngineWebView::run_script(std::string_view script) {

@@ -4,6 +4,7 @@
 
 #include "platform/windows/text_win32.h"
 #include "platform/windows/webview2/com_text.h"
+#include "shell/request_body.h"
 
 namespace novra::platform::win32 {
 namespace {
@@ -33,24 +34,6 @@ std::expected<shell::Headers, Error> read_headers(webview2::ICoreWebView2WebReso
   return read;
 }
 
-std::expected<std::vector<std::uint8_t>, Error> read_body(
-    webview2::ICoreWebView2WebResourceRequest& request) {
-  ComRef<IStream> content;
-  if (const HRESULT result = request.get_Content(content.out()); FAILED(result))
-    return std::unexpected(hresult_error("reading the request body", result));
-  std::vector<std::uint8_t> body;
-  if (!content) return body;
-  std::uint8_t chunk[16384];
-  for (;;) {
-    ULONG count = 0;
-    const HRESULT result = content->Read(chunk, sizeof chunk, &count);
-    if (FAILED(result)) return std::unexpected(hresult_error("reading the request body", result));
-    if (count == 0) return body;
-    if (body.size() + count > kMaxEngineRequestBody) return std::unexpected(Error{"request body too large"});
-    body.insert(body.end(), chunk, chunk + count);
-  }
-}
-
 // "Name: value" lines joined by CRLF, the form the environment takes.
 std::expected<std::wstring, Error> header_text(const shell::Headers& headers) {
   std::string text;
@@ -77,10 +60,23 @@ std::expected<shell::HttpRequest, Error> read_engine_request(
   auto headers = read_headers(request);
   if (!headers) return std::unexpected(std::move(headers.error()));
   read.headers = std::move(*headers);
-  auto body = read_body(request);
-  if (!body) return std::unexpected(std::move(body.error()));
-  read.body = std::move(*body);
   return read;
+}
+
+void read_engine_request_body(webview2::ICoreWebView2WebResourceRequest& request, shell::HttpRequest& read) {
+  ComRef<IStream> content;
+  if (FAILED(request.get_Content(content.out()))) {
+    read.body_problem = shell::BodyProblem::unreadable;
+    return;
+  }
+  if (!content) return;  // no body
+  shell::set_request_body(read, shell::read_capped_body([&content](std::span<std::uint8_t> buffer) {
+                            ULONG count = 0;
+                            // S_FALSE is a short read at the end of the stream.
+                            const HRESULT result =
+                                content->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &count);
+                            return FAILED(result) ? std::nullopt : std::optional<std::size_t>(count);
+                          }));
 }
 
 std::expected<ComRef<webview2::ICoreWebView2WebResourceResponse>, Error> make_engine_response(

@@ -4,7 +4,7 @@
 // read into an HttpRequest, and an HttpResponse made into an engine response by the
 // environment.
 
-#include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <string_view>
 
@@ -14,11 +14,13 @@
 
 namespace novra::platform::win32 {
 
-// A request body larger than this is refused rather than read.
-inline constexpr std::size_t kMaxEngineRequestBody = 16 * 1024 * 1024;
-
+// Method, address and headers; the body is read apart, only for a handler that looks at it.
 std::expected<shell::HttpRequest, Error> read_engine_request(
     webview2::ICoreWebView2WebResourceRequest& request);
+
+// The body up to shell::kMaxRequestBody into read.body; a body over that size, or one whose
+// stream cannot be had or fails, is not kept and read.body_problem says which.
+void read_engine_request_body(webview2::ICoreWebView2WebResourceRequest& request, shell::HttpRequest& read);
 
 std::expected<webview2::ComRef<webview2::ICoreWebView2WebResourceResponse>, Error> make_engine_response(
     webview2::ICoreWebView2Environment& environment, const shell::HttpResponse& response);

@@ -1,7 +1,7 @@
 // The GTK layer's request-body reader over a scripted stream: the input says the limit, which
 // read fails, and the chunks the stream hands out. The reader must give exactly the bytes read,
-// refuse a body over the limit without ever holding more than the limit, and turn a read
-// error into an error.
+// refuse a body over the limit without ever holding more than the limit, and report a read
+// error as an unreadable body.
 
 #include <gio/gio.h>
 
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "platform/gtk/request_body.h"
@@ -97,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!body || *body != whole || body->capacity() > limit) std::abort();
       break;
     case Expected::read_error:
-      if (body || body.error().message.find("scripted failure") == std::string::npos) std::abort();
+      if (body || body.error() != novra::shell::BodyProblem::unreadable) std::abort();
       break;
     case Expected::too_large:
-      if (body || body.error().message != "request body too large") std::abort();
+      if (body || body.error() != novra::shell::BodyProblem::too_large) std::abort();
       break;
   }
   return 0;

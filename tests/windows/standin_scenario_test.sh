@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program under Wine with the scripted stand-in engine beside it: the stand-in replays
-# the scenario (own-origin requests, bridge requests and a message, a close of the window)
-# and logs what the program asked and answered; check_log.py holds the log to what it must be.
+# the scenario (own-origin requests, bridge requests and messages within and over the cap, a
+# close of the window and a request delivered while it closes) and logs what the program asked,
+# read and answered; check_log.py holds the log to what it must be.
 # Usage: standin_scenario_test.sh <novra-wallet.exe> <stand-in WebView2Loader.dll>
 source "$(dirname "$0")/wine_session.sh"
 program="$1"

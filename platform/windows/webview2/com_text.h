@@ -4,6 +4,7 @@
 // the receiver) and failures described with their HRESULT.
 
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@
 #include "web/error.h"
 
 namespace novra::webview2 {
+
+// Frees a text the engine allocated when its holder goes.
+struct CoTaskMemFreeDeleter {
+  void operator()(wchar_t* text) const { CoTaskMemFree(text); }
+};
+using CoText = std::unique_ptr<wchar_t, CoTaskMemFreeDeleter>;
 
 // Takes a text the engine allocated, frees it, and gives it as UTF-8 ("" for null).
 std::string take_co_text(LPWSTR text);

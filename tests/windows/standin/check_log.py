@@ -65,17 +65,14 @@ check("one navigation to the wallet service", log.get("navigations") == ["http:/
 check("web view fills the window", log.get("bounds", [None])[-1] == [0, 0, 1280, 800], str(log.get("bounds")))
 check("the window is the parent", log.get("controller_parent_title") == "NOVRA Wallet")
 
-# The scenario, one figure per step.
-passed = 0
+# The scenario, one figure per step, each held to the check of its name.
+CAP = 16 * 1024 * 1024
+CHUNK = 16384
+executed = log.get("executed_scripts", [])
 
 
-def scenario_step(index, name, condition, detail=""):
-    global passed
-    if check(f"step {index + 1}: {name}", condition, detail):
-        passed += 1
-
-
-def start_page(response):
+def start_page(record):
+    response = record.get("response", {})
     headers = headers_of(response)
     return (response.get("status") == 200 and response.get("reason") == "OK"
             and ("Access-Control-Allow-Origin", "http://localhost:8081") in headers
@@ -84,34 +81,69 @@ def start_page(response):
             and response.get("body", "").startswith("<!DOCTYPE html>"))
 
 
-for index in (0, 1):
-    response = step(index).get("response", {})
-    scenario_step(index, step(index).get("name", "?"), start_page(response), json.dumps(response)[:300])
+def bridge_text(record, status, text):
+    """The bridge's own text answer: its status and text with the bridge's headers (never the
+    program's bare failure answer, which has no CORS headers for the page to read it by)."""
+    response = record.get("response", {})
+    headers = headers_of(response)
+    return (response.get("status") == status and response.get("body") == text
+            and ("Content-Type", "text/plain") in headers
+            and ("Access-Control-Allow-Origin", "*") in headers
+            and ("Access-Control-Expose-Headers", "Novra-Response") in headers)
 
-refusal = step(2).get("response", {})
-refusal_headers = headers_of(refusal)
-scenario_step(2, step(2).get("name", "?"),
-              refusal.get("status") == 200
-              and refusal.get("body") == '"Command plugin:window|set_title not allowed by ACL"'
-              and ("Novra-Response", "error") in refusal_headers
-              and ("Content-Type", "application/json") in refusal_headers
-              and ("Access-Control-Allow-Origin", "*") in refusal_headers,
-              json.dumps(refusal))
 
-held = step(3)
-scenario_step(3, held.get("name", "?"),
-              held.get("deferred") is True and held.get("completed") is False and "response" not in held,
-              json.dumps(held))
+def refused_unread(record):
+    """An over-cap message: refused in the page's console as an over-cap request is, without
+    a copy of the text (which would raise the resident peak by at least the cap)."""
+    return (record.get("scripts") == ['console.error("call larger than 16 MiB")']
+            and record.get("peak_growth", CAP) < CAP // 4)
 
-executed = log.get("executed_scripts", [])
-scenario_step(4, step(4).get("name", "?"),
-              any("runCallback(32" in script and "Command plugin:window|set_title not allowed by ACL" in script
-                  for script in executed)
-              and not any("runCallback(31" in script for script in executed),
-              json.dumps(executed)[:300])
 
-scenario_step(5, step(5).get("name", "?"), exit_status == 0 and log.get("closed") is True,
-              f"exit status {exit_status}, closed {log.get('closed')}")
+def acl_refusal(record):
+    response = record.get("response", {})
+    headers = headers_of(response)
+    return (response.get("status") == 200
+            and response.get("body") == '"Command plugin:window|set_title not allowed by ACL"'
+            and ("Novra-Response", "error") in headers
+            and ("Content-Type", "application/json") in headers
+            and ("Access-Control-Allow-Origin", "*") in headers)
+
+
+checks = {
+    "own origin root": start_page,
+    "own origin path with query and fragment": start_page,
+    "own origin request with a body":
+        lambda r: start_page(r) and r.get("content_opened") is False and r.get("body_bytes_read") == 0,
+    "bridge request from the wallet page": lambda r: acl_refusal(r) and r.get("body_bytes_read") == 13,
+    "bridge request with a wrong invoke key":
+        lambda r: r.get("deferred") is True and r.get("completed") is False and "response" not in r,
+    "bridge message calling a command":
+        lambda r: any("runCallback(32" in script and "Command plugin:window|set_title not allowed by ACL" in script
+                      for script in executed)
+        and not any("runCallback(31" in script for script in executed),
+    "bridge message within the cap in UTF-16 units but over it in UTF-8": refused_unread,
+    "bridge message longer than the cap": refused_unread,
+    # Read no further than the chunk that crossed the cap, and hold no more than the cap.
+    "bridge request with a body over the cap":
+        lambda r: bridge_text(r, 500, "call larger than 16 MiB")
+        and CAP < r.get("body_bytes_read", 0) <= CAP + CHUNK
+        and r.get("peak_growth", 2 * CAP) < CAP + CAP // 4,
+    "bridge request whose body cannot be read": lambda r: bridge_text(r, 500, "request body could not be read"),
+    "close of the window": lambda r: exit_status == 0 and log.get("closed") is True,
+    "bridge request for a web view already gone":
+        lambda r: r.get("delivered_while_closing") is True
+        and bridge_text(r, 500, "failed to acquire webview reference"),
+}
+
+passed = 0
+for index, record in enumerate(steps):
+    name = record.get("name", "?")
+    check_of = checks.get(name)
+    shown = {key: value for key, value in record.items() if key != "response"}
+    shown["response"] = {key: value for key, value in record.get("response", {}).items() if key != "body"}
+    shown["response_body"] = record.get("response", {}).get("body", "")[:120]
+    if check(f"step {index + 1}: {name}", check_of is not None and check_of(record), json.dumps(shown)[:600]):
+        passed += 1
 
 print(f"windows scenario: {passed} of {len(steps)} steps passed")
 sys.exit(1 if failures else 0)

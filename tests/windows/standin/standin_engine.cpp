@@ -3,7 +3,9 @@
 // writes what the program asked of it to a JSON log (NOVRA_STANDIN_LOG), and once the
 // program has navigated, replays the steps of a scenario file (NOVRA_STANDIN_SCENARIO):
 // intercepted requests, page messages and a close of the window, one per timer tick, on
-// the program's own thread as the engine would.
+// the program's own thread as the engine would. It also logs what the program made of each
+// step: whether it opened a request's body and how much of it it read, the scripts it ran,
+// and how far the process's resident peak grew while the program handled the step.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +13,16 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/windows/webview2/com_object.h"
 #include "platform/windows/webview2/com_ref.h"
+// clang-format off
+#include <psapi.h>
+// clang-format on
 
 using namespace novra::webview2;
 using nlohmann::json;
@@ -83,6 +89,36 @@ std::string stream_text(IStream* stream) {
   return text;
 }
 
+// The step being replayed, to which the program's answers are logged.
+std::optional<std::size_t> current_step;
+
+json& step_record(std::size_t index) {
+  return log()["steps"][index];
+}
+
+// ---- memory --------------------------------------------------------------------------------
+
+SIZE_T resident(bool peak) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize;
+}
+
+// How far the process's resident peak grows while `run` runs. Ballast first brings the
+// resident size up to the peak of earlier steps, so whatever the program touches meanwhile
+// raises the peak by as much.
+std::size_t peak_growth(const std::function<void()>& run) {
+  const SIZE_T ballast_size = resident(true) - resident(false) + (SIZE_T{1} << 20);
+  void* ballast = VirtualAlloc(nullptr, ballast_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (ballast != nullptr) std::memset(ballast, 1, ballast_size);
+  const SIZE_T before = resident(true);
+  run();
+  const SIZE_T after = resident(true);
+  if (ballast != nullptr) VirtualFree(ballast, 0, MEM_RELEASE);
+  return after > before ? after - before : 0;
+}
+
 // ---- tasks on the program's thread ---------------------------------------------------------
 
 std::deque<std::function<void()>>& tasks() {
@@ -135,6 +171,72 @@ class Deferral final : public Object<ICoreWebView2Deferral> {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// What a request's body stream hands out: its text, or `size` bytes of 'x' made as they are
+// read (so an over-cap body costs the stand-in nothing); once `fails_after` bytes are out, a
+// read fails.
+struct BodyScript {
+  std::string text;
+  std::size_t size = 0;
+  std::optional<std::size_t> fails_after;
+};
+
+class BodyStream final : public IStream {
+ public:
+  BodyStream(BodyScript script, std::size_t step) : script_(std::move(script)), step_(step) {
+    if (script_.size == 0) script_.size = script_.text.size();
+  }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
+      *object = static_cast<IStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG wanted, ULONG* read) override {
+    if (read != nullptr) *read = 0;
+    if (script_.fails_after && at_ >= *script_.fails_after) return STG_E_READFAULT;
+    const std::size_t end = script_.fails_after ? std::min(script_.size, *script_.fails_after) : script_.size;
+    const std::size_t count = std::min<std::size_t>(wanted, end - at_);
+    if (at_ < script_.text.size()) {
+      std::memcpy(buffer, script_.text.data() + at_, count);
+    } else {
+      std::memset(buffer, 'x', count);
+    }
+    at_ += count;
+    step_record(step_)["body_bytes_read"] = at_;
+    if (read != nullptr) *read = static_cast<ULONG>(count);
+    return count < wanted ? S_FALSE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  ~BodyStream() = default;
+  BodyScript script_;
+  std::size_t step_;
+  std::size_t at_ = 0;
+  std::atomic<ULONG> references_{1};
+};
+
 class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIterator> {
  public:
   explicit HeaderIterator(HeaderList headers) : headers_(std::move(headers)) {}
@@ -177,11 +279,12 @@ class RequestHeaders final : public Object<ICoreWebView2HttpRequestHeaders> {
 
 class Request final : public Object<ICoreWebView2WebResourceRequest> {
  public:
-  Request(std::string method, std::string uri, HeaderList headers, std::string body)
+  Request(std::string method, std::string uri, HeaderList headers, BodyScript body, std::size_t step)
       : method_(std::move(method)),
         uri_(std::move(uri)),
         headers_(std::move(headers)),
-        body_(std::move(body)) {}
+        body_(std::move(body)),
+        step_(step) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = co_copy(uri_);
     return S_OK;
@@ -193,9 +296,9 @@ class Request final : public Object<ICoreWebView2WebResourceRequest> {
   }
   HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR) NOT_USED() HRESULT STDMETHODCALLTYPE
       get_Content(IStream** content) override {
-    *content = body_.empty() ? nullptr
-                             : SHCreateMemStream(reinterpret_cast<const BYTE*>(body_.data()),
-                                                 static_cast<UINT>(body_.size()));
+    step_record(step_)["content_opened"] = true;
+    const bool empty = body_.text.empty() && body_.size == 0;
+    *content = empty ? nullptr : new BodyStream(body_, step_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Content(IStream*) NOT_USED() HRESULT STDMETHODCALLTYPE
@@ -207,7 +310,8 @@ class Request final : public Object<ICoreWebView2WebResourceRequest> {
  private:
   std::string method_, uri_;
   HeaderList headers_;
-  std::string body_;
+  BodyScript body_;
+  std::size_t step_;
 };
 
 class Response final : public Object<ICoreWebView2WebResourceResponse> {
@@ -272,24 +376,44 @@ class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEvent
   std::size_t step_;
 };
 
+// A message's text is made before the program is handed it, and handed over on the first
+// ask as the engine's own allocation, so that the program's handling of a large text can be
+// told from the making of it.
 class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
  public:
-  MessageArgs(std::string source, std::string text) : source_(std::move(source)), text_(std::move(text)) {}
+  MessageArgs(std::string source, std::wstring text)
+      : source_(std::move(source)), text_(std::move(text)), prepared_(co_copy_wide(text_)) {}
+  // `count` repeats of one UTF-16 unit, made in place.
+  MessageArgs(std::string source, wchar_t unit, std::size_t count) : source_(std::move(source)) {
+    prepared_ = static_cast<LPWSTR>(CoTaskMemAlloc((count + 1) * sizeof(wchar_t)));
+    if (prepared_ == nullptr) return;
+    std::fill_n(prepared_, count, unit);
+    prepared_[count] = L'\0';
+  }
+  ~MessageArgs() override { CoTaskMemFree(prepared_); }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
     *source = co_copy(source_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
-    *value = co_copy(json(text_).dump());
+    *value = co_copy(json(utf8(text_.c_str())).dump());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
-    *value = co_copy(text_);
+    *value = prepared_ != nullptr ? std::exchange(prepared_, nullptr) : co_copy_wide(text_);
     return S_OK;
   }
 
  private:
-  std::string source_, text_;
+  static LPWSTR co_copy_wide(const std::wstring& text) {
+    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    return copy;
+  }
+
+  std::string source_;
+  std::wstring text_;
+  LPWSTR prepared_ = nullptr;
 };
 
 class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settings, ICoreWebView2Settings2,
@@ -396,6 +520,8 @@ class WebView final : public Object<ICoreWebView2> {
       NOT_USED() HRESULT STDMETHODCALLTYPE
       ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
     log()["executed_scripts"].push_back(utf8(script));
+    if (current_step && step_record(*current_step).contains("scripts"))
+      step_record(*current_step)["scripts"].push_back(utf8(script));
     auto done = ComRef<ICoreWebView2ExecuteScriptCompletedHandler>::retain(handler);
     post([done] {
       if (done) done->Invoke(S_OK, L"null");
@@ -433,7 +559,7 @@ class WebView final : public Object<ICoreWebView2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventToken) override {
-    requested_.reset();
+    removed_requested_ = std::move(requested_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, WebResourceContext context) override {
@@ -443,11 +569,19 @@ class WebView final : public Object<ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR, WebResourceContext) NOT_USED()
 
       void replay(const json& step, std::size_t index);
+  void deliver_while_closing();
 
  private:
+  void deliver_request(const json& request, std::size_t index,
+                       const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler);
+
   std::string source_;
   bool replaying_ = false;
   ComRef<ICoreWebView2WebResourceRequestedEventHandler> requested_;
+  // A request the engine had already taken from the page when the web view began to close
+  // still reaches the handler registered when it was taken.
+  ComRef<ICoreWebView2WebResourceRequestedEventHandler> removed_requested_;
+  std::vector<std::pair<json, std::size_t>> closing_steps_;
   ComRef<ICoreWebView2WebMessageReceivedEventHandler> message_;
   ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed_;
 };
@@ -472,28 +606,61 @@ std::string with_key(std::string text) {
   return text;
 }
 
+void WebView::deliver_request(const json& request, std::size_t index,
+                              const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler) {
+  json& record = step_record(index);
+  HeaderList headers;
+  for (const auto& header : request.value("headers", json::array()))
+    headers.emplace_back(header[0].get<std::string>(), with_key(header[1].get<std::string>()));
+  BodyScript body{.text = request.value("body", ""),
+                  .size = request.value("body_bytes", std::size_t{0}),
+                  .fails_after = std::nullopt};
+  if (request.contains("body_fails_after")) body.fails_after = request["body_fails_after"].get<std::size_t>();
+  auto made = make<Request>(request.value("method", "GET"), request["uri"].get<std::string>(),
+                            std::move(headers), std::move(body), index);
+  record["deferred"] = false;
+  record["completed"] = false;
+  record["content_opened"] = false;
+  record["body_bytes_read"] = 0;
+  auto args = make<RequestedArgs>(ComRef<ICoreWebView2WebResourceRequest>::retain(made.get()), index);
+  // Held for the call, as the engine holds a handler it is calling.
+  if (auto held = handler) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+}
+
 void WebView::replay(const json& step, std::size_t index) {
-  json& record = log()["steps"][index];
+  json& record = step_record(index);
   record["name"] = step.value("name", "");
+  current_step = index;
   if (step.contains("request")) {
-    const json& request = step["request"];
-    HeaderList headers;
-    for (const auto& header : request.value("headers", json::array()))
-      headers.emplace_back(header[0].get<std::string>(), with_key(header[1].get<std::string>()));
-    auto made = make<Request>(request.value("method", "GET"), request["uri"].get<std::string>(),
-                              std::move(headers), request.value("body", ""));
-    record["deferred"] = false;
-    record["completed"] = false;
-    auto args = make<RequestedArgs>(ComRef<ICoreWebView2WebResourceRequest>::retain(made.get()), index);
-    if (requested_) requested_->Invoke(this, args.get());
+    deliver_request(step["request"], index, requested_);
   } else if (step.contains("message")) {
     const json& message = step["message"];
-    auto args =
-        make<MessageArgs>(message["source"].get<std::string>(), with_key(message["text"].get<std::string>()));
-    if (message_) message_->Invoke(this, args.get());
+    const std::string source = message["source"].get<std::string>();
+    ComRef<MessageArgs> args;
+    if (message.contains("repeat")) {
+      const std::wstring unit = wide(message["repeat"]["unit"].get<std::string>());
+      args = make<MessageArgs>(source, unit.empty() ? L'x' : unit[0],
+                               message["repeat"]["count"].get<std::size_t>());
+    } else {
+      args = make<MessageArgs>(source, wide(with_key(message["text"].get<std::string>())));
+    }
+    record["scripts"] = json::array();
+    if (auto held = message_) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
   } else if (step.value("close", false)) {
     PostMessageW(the_host, WM_CLOSE, 0, 0);
   }
+  current_step.reset();
+}
+
+void WebView::deliver_while_closing() {
+  for (const auto& [step, index] : closing_steps_) {
+    step_record(index)["name"] = step.value("name", "");
+    step_record(index)["delivered_while_closing"] = true;
+    current_step = index;
+    deliver_request(step["request"], index, requested_ ? requested_ : removed_requested_);
+    current_step.reset();
+  }
+  closing_steps_.clear();
 }
 
 HRESULT STDMETHODCALLTYPE WebView::Navigate(LPCWSTR uri) {
@@ -508,7 +675,11 @@ HRESULT STDMETHODCALLTYPE WebView::Navigate(LPCWSTR uri) {
   if (!scenario.is_array()) return S_OK;
   for (std::size_t index = 0; index < scenario.size(); ++index) {
     log()["steps"].push_back(json::object());
-    post([this, step = scenario[index], index] { replay(step, index); }, 50);
+    if (scenario[index].value("when", "") == "closing") {
+      closing_steps_.emplace_back(scenario[index], index);
+    } else {
+      post([this, step = scenario[index], index] { replay(step, index); }, 50);
+    }
   }
   return S_OK;
 }
@@ -547,6 +718,7 @@ class Controller final : public Object<ICoreWebView2Controller> {
   HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) NOT_USED() HRESULT STDMETHODCALLTYPE
       NotifyParentWindowPositionChanged() NOT_USED() HRESULT STDMETHODCALLTYPE Close() override {
     log()["closed"] = true;
+    web_view_->deliver_while_closing();
     save_log();
     return S_OK;
   }
@@ -558,7 +730,7 @@ class Controller final : public Object<ICoreWebView2Controller> {
 
  private:
   HWND parent_;
-  ComRef<ICoreWebView2> web_view_ = ComRef<ICoreWebView2>::adopt(new WebView());
+  ComRef<WebView> web_view_ = ComRef<WebView>::adopt(new WebView());
 };
 
 class Environment final : public Object<ICoreWebView2Environment> {
