@@ -16,8 +16,9 @@ struct ScriptedStream {
   std::size_t reads = 0;
 
   std::optional<std::size_t> read(std::span<std::uint8_t> buffer) {
-    if (reads == chunks.size()) return 0;
-    const auto& chunk = chunks[reads++];
+    const std::size_t index = reads++;
+    if (index >= chunks.size()) return 0;
+    const auto& chunk = chunks[index];
     if (!chunk) return std::nullopt;
     std::memcpy(buffer.data(), chunk->data(), std::min(chunk->size(), buffer.size()));
     return chunk->size();
