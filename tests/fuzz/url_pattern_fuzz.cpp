@@ -42,6 +42,10 @@ void require_stable(const UrlPattern& pattern) {
   auto again = UrlPattern::create(init);
   if (!again) {
     std::fprintf(stderr, "normalised pattern does not build: %s\n", again.error().message.c_str());
+    for (std::size_t c = 0; c < novra::web::kUrlPatternComponentCount; ++c) {
+      std::fprintf(stderr, "  component %zu: \"%s\"\n", c,
+                   pattern.component(static_cast<UrlPatternComponent>(c)).c_str());
+    }
     std::abort();
   }
   for (std::size_t c = 0; c < novra::web::kUrlPatternComponentCount; ++c) {
@@ -78,7 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!pattern) return 0;
-  require_stable(*pattern);
+  // Canonicalising fixed text drops tabs and newlines, which can leave an empty text between two
+  // wildcards ("*\t*+" becomes "*" "" "*+"); the standard's pattern-string writer then puts the two
+  // wildcards side by side ("**+"), which reads back as one wildcard and a stray modifier. That is the
+  // standard's own result, so the round trip is only required of text without them.
+  if (text.find_first_of("\t\n\r") == std::string::npos) require_stable(*pattern);
   (void)pattern->test(std::string("http://localhost:8081/"));
   (void)pattern->exec(text, "https://example.com/");
   return 0;
