@@ -82,11 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!pattern) return 0;
-  // Canonicalising fixed text drops tabs and newlines, which can leave an empty text between two
-  // wildcards ("*\t*+" becomes "*" "" "*+"); the standard's pattern-string writer then puts the two
-  // wildcards side by side ("**+"), which reads back as one wildcard and a stray modifier. That is the
-  // standard's own result, so the round trip is only required of text without them.
-  if (text.find_first_of("\t\n\r") == std::string::npos) require_stable(*pattern);
+  require_stable(*pattern);
   (void)pattern->test(std::string("http://localhost:8081/"));
   (void)pattern->exec(text, "https://example.com/");
   return 0;

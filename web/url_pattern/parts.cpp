@@ -153,6 +153,11 @@ class PatternParser {
     auto encoded = encode_(pending_fixed_value_);
     if (!encoded) return std::unexpected(encoded.error());
     pending_fixed_value_.clear();
+    // Canonicalising can leave nothing of the text (a tab; "/./" in a path). The standard keeps such a
+    // part, and then writes the wildcards around it side by side ("*" "" "*+" as "**+"), a pattern
+    // string that reads back as something else or not at all. An empty text matches nothing either
+    // way, so it is left out.
+    if (encoded->empty()) return {};
     parts_.push_back(Part{PartType::fixed_text, *std::move(encoded), PartModifier::none, U"", U"", U""});
     return {};
   }

@@ -89,6 +89,24 @@ TEST(UrlPattern, NamedGroupsInsideACustomExpressionDoNotShiftLaterGroups) {
             (std::vector<std::pair<std::string, std::optional<std::string>>>{{"foo", "a"}, {"bar", "b"}}));
 }
 
+// Text that canonicalises to nothing (a tab, a newline) between two wildcards must not leave
+// them side by side in the normalised string, which would read back as another pattern or none.
+TEST(UrlPattern, TextCanonicalisedAwayKeepsTheNormalisedPathnameReadable) {
+  const struct {
+    const char* pathname;
+    const char* normalised;
+  } cases[] = {{"/*\t*+*", "/*(.*)+*"}, {"/x*\n*?", "/x*(.*)?"}};
+  for (const auto& c : cases) {
+    auto pattern = UrlPattern::create(UrlPatternInit{.pathname = c.pathname});
+    ASSERT_TRUE(pattern.has_value()) << c.pathname;
+    const std::string normalised = pattern->component(UrlPatternComponent::pathname);
+    EXPECT_EQ(normalised, c.normalised) << c.pathname;
+    auto again = UrlPattern::create(UrlPatternInit{.pathname = normalised});
+    ASSERT_TRUE(again.has_value()) << normalised << ": " << again.error().message;
+    EXPECT_EQ(again->component(UrlPatternComponent::pathname), normalised);
+  }
+}
+
 TEST(UrlPattern, DictionaryInputWithBaseUrlIsAnError) {
   const UrlPattern pattern = make("https://example.com/*");
   const UrlPatternInput init = UrlPatternInit{.pathname = "/x"};
