@@ -181,6 +181,8 @@ class PatternParser {
       if (prefix.empty()) return {};
       auto encoded = encode_(prefix);
       if (!encoded) return std::unexpected(encoded.error());
+      // As for plain text: "{<tab>}+" would be written back as "{}+", which reads as nothing at all.
+      if (encoded->empty()) return {};
       parts_.push_back(Part{PartType::fixed_text, *std::move(encoded), modifier, U"", U"", U""});
       return {};
     }

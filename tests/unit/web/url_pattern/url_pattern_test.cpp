@@ -95,7 +95,7 @@ TEST(UrlPattern, TextCanonicalisedAwayKeepsTheNormalisedPathnameReadable) {
   const struct {
     const char* pathname;
     const char* normalised;
-  } cases[] = {{"/*\t*+*", "/*(.*)+*"}, {"/x*\n*?", "/x*(.*)?"}};
+  } cases[] = {{"/*\t*+*", "/*(.*)+*"}, {"/x*\n*?", "/x*(.*)?"}, {"/:a+u{\t}+x", "/:a+ux"}};
   for (const auto& c : cases) {
     auto pattern = UrlPattern::create(UrlPatternInit{.pathname = c.pathname});
     ASSERT_TRUE(pattern.has_value()) << c.pathname;
