@@ -1,6 +1,6 @@
 // Arbitrary bytes as a URL pattern (a whole-URL string, a string over a base, or one
 // component of a dictionary), then matched. A built pattern's normalised component strings
-// must build again to themselves.
+// must build again, and after that build to themselves.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,8 @@ std::string as_dictionary_value(UrlPatternComponent component, std::string value
   return value;
 }
 
-void require_stable(const UrlPattern& pattern) {
+// The normalised component strings, built again as a dictionary.
+UrlPattern rebuilt(const UrlPattern& pattern) {
   UrlPatternInit init;
   for (std::size_t c = 0; c < novra::web::kUrlPatternComponentCount; ++c) {
     const auto component = static_cast<UrlPatternComponent>(c);
@@ -48,11 +49,20 @@ void require_stable(const UrlPattern& pattern) {
     }
     std::abort();
   }
+  return *std::move(again);
+}
+
+// Fixed text is canonicalised piece by piece between the other parts, so one rebuild may still
+// canonicalise pieces that now stand together ("/base/" and ".." become "/"); from then on the
+// strings must stay as they are.
+void require_stable(const UrlPattern& pattern) {
+  const UrlPattern once = rebuilt(pattern);
+  const UrlPattern twice = rebuilt(once);
   for (std::size_t c = 0; c < novra::web::kUrlPatternComponentCount; ++c) {
     const auto component = static_cast<UrlPatternComponent>(c);
-    if (again->component(component) != pattern.component(component)) {
+    if (twice.component(component) != once.component(component)) {
       std::fprintf(stderr, "component %zu: \"%s\" normalises again to \"%s\"\n", c,
-                   pattern.component(component).c_str(), again->component(component).c_str());
+                   once.component(component).c_str(), twice.component(component).c_str());
       std::abort();
     }
   }
