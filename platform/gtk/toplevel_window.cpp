@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <tuple>
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/file_drop_guard.h"
@@ -52,25 +51,23 @@ std::expected<std::optional<int>, Error> optional_pixels(std::optional<double> v
 // The record's sizes and position in whole pixels, checked once when the window is made.
 std::expected<WindowPixels, Error> WindowPixels::of(const WindowSpec& spec) {
   WindowPixels out;
-  for (auto [value, field, what] :
-       {std::tuple{spec.width, &out.width, "width"}, std::tuple{spec.height, &out.height, "height"}}) {
-    auto checked = whole_pixels(value, what);
-    if (!checked) return std::unexpected(checked.error());
-    *field = *checked;
-  }
-  for (auto [value, field, what] : {std::tuple{spec.min_width, &out.min_width, "minimum width"},
-                                    std::tuple{spec.min_height, &out.min_height, "minimum height"},
-                                    std::tuple{spec.max_width, &out.max_width, "maximum width"},
-                                    std::tuple{spec.max_height, &out.max_height, "maximum height"}}) {
-    auto checked = optional_pixels(value, what, whole_pixels);
-    if (!checked) return std::unexpected(checked.error());
-    *field = *checked;
-  }
-  for (auto [value, field, what] : {std::tuple{spec.x, &out.x, "x"}, std::tuple{spec.y, &out.y, "y"}}) {
-    auto checked = optional_pixels(value, what, screen_position);
-    if (!checked) return std::unexpected(checked.error());
-    *field = *checked;
-  }
+  std::optional<Error> failed;  // the first measure out of range, in the record's order
+  auto keep = [&failed](auto checked, auto& field) {
+    if (checked) {
+      field = *checked;
+    } else if (!failed) {
+      failed = checked.error();
+    }
+  };
+  keep(whole_pixels(spec.width, "width"), out.width);
+  keep(whole_pixels(spec.height, "height"), out.height);
+  keep(optional_pixels(spec.min_width, "minimum width", whole_pixels), out.min_width);
+  keep(optional_pixels(spec.min_height, "minimum height", whole_pixels), out.min_height);
+  keep(optional_pixels(spec.max_width, "maximum width", whole_pixels), out.max_width);
+  keep(optional_pixels(spec.max_height, "maximum height", whole_pixels), out.max_height);
+  keep(optional_pixels(spec.x, "x", screen_position), out.x);
+  keep(optional_pixels(spec.y, "y", screen_position), out.y);
+  if (failed) return std::unexpected(*failed);
   return out;
 }
 
