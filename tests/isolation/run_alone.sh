@@ -40,7 +40,9 @@ for tree in "$source_dir" "$build_dir"; do
   mkdir -p "$root$tree"
   mount --rbind "$tree" "$root$tree"
 done
-mkdir -m 1777 "$root/tmp"
+# A checkout that itself lies under /tmp has made the folder already.
+mkdir -p "$root/tmp"
+chmod 1777 "$root/tmp"
 mkdir -p "$root/home/nobody"
 exec chroot "$root" env -i PATH=/usr/bin:/bin HOME=/home/nobody TMPDIR=/tmp LANG=C.UTF-8 \
   ctest --test-dir "$build_dir" "$@"
