@@ -25,6 +25,16 @@ bool is_ipv6_hostname_pattern(std::string_view input) {
   return input[0] == '[' || ((input[0] == '{' || input[0] == '\\') && input[1] == '[');
 }
 
+// An escaped "\[" on its own is written back as a bare "[", which is too short to read as an
+// IPv6 address and is no hostname either; keep the escape so the written pattern builds again.
+void keep_read_as_ipv6(std::shared_ptr<const CompiledComponent>& component) {
+  const std::string& written = component->pattern_string;
+  if (!written.starts_with('[') || is_ipv6_hostname_pattern(written)) return;
+  auto escaped = std::make_shared<CompiledComponent>(*component);
+  escaped->pattern_string.insert(0, 1, '\\');
+  component = std::move(escaped);
+}
+
 using Components = std::array<std::string, kUrlPatternComponentCount>;
 
 Components components_of(const Url& url) {
@@ -119,6 +129,7 @@ std::expected<UrlPattern, Error> UrlPattern::create(const UrlPatternInit& init, 
     const bool ipv6 = is_ipv6_hostname_pattern(*processed->hostname);
     step = compile(UrlPatternComponent::hostname, *processed->hostname, ipv6 ? ipv6_hostname : hostname,
                    kHostnameOptions);
+    if (step && ipv6) keep_read_as_ipv6(pattern.components_[index_of(UrlPatternComponent::hostname)]);
   }
   if (step) step = compile(UrlPatternComponent::port, *processed->port, port, kDefaultOptions);
   if (step) {

@@ -107,6 +107,23 @@ TEST(UrlPattern, TextCanonicalisedAwayKeepsTheNormalisedPathnameReadable) {
   }
 }
 
+// A hostname read as an IPv6 address must be written so that it reads as one again.
+TEST(UrlPattern, EscapedBracketHostnameIsWrittenBackReadable) {
+  const struct {
+    const char* hostname;
+    const char* normalised;
+  } cases[] = {{"\\[", "\\["}, {"\\[*", "[*"}, {"[\\:\\:1]", "[\\:\\:1]"}, {"{[}?", "{[}?"}};
+  for (const auto& c : cases) {
+    auto pattern = UrlPattern::create(UrlPatternInit{.hostname = c.hostname});
+    ASSERT_TRUE(pattern.has_value()) << c.hostname;
+    const std::string normalised = pattern->component(UrlPatternComponent::hostname);
+    EXPECT_EQ(normalised, c.normalised) << c.hostname;
+    auto again = UrlPattern::create(UrlPatternInit{.hostname = normalised});
+    ASSERT_TRUE(again.has_value()) << normalised << ": " << again.error().message;
+    EXPECT_EQ(again->component(UrlPatternComponent::hostname), normalised);
+  }
+}
+
 TEST(UrlPattern, DictionaryInputWithBaseUrlIsAnError) {
   const UrlPattern pattern = make("https://example.com/*");
   const UrlPatternInput init = UrlPatternInit{.pathname = "/x"};
