@@ -27,6 +27,8 @@ std::expected<std::unique_ptr<EngineEnvironment>, Error> EngineEnvironment::crea
                                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
   }
+  auto module_folder = page_bridge_module_folder();
+  if (!module_folder) return std::unexpected(module_folder.error());
   auto context = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
 
   // Without a storage file the engine keeps cookies in memory only and a restart logs the
@@ -37,7 +39,9 @@ std::expected<std::unique_ptr<EngineEnvironment>, Error> EngineEnvironment::crea
 
   save_downloads_in_download_folder(context.get());
 
-  return std::unique_ptr<EngineEnvironment>(new EngineEnvironment(std::move(context)));
+  std::unique_ptr<EngineEnvironment> environment(new EngineEnvironment(std::move(context)));
+  environment->bridge_pages_->attach(environment->context(), *module_folder);
+  return environment;
 }
 
 void EngineEnvironment::add_scheme_handler(WebKitWebView* web_view, const SchemeRegistration& registration) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ref.h"
+#include "platform/gtk/page_bridge_module.h"
 #include "platform/gtk/permission_prompt.h"
 #include "platform/platform.h"
 
@@ -33,6 +34,9 @@ class EngineEnvironment {
   void add_scheme_handler(WebKitWebView* web_view, const SchemeRegistration& registration);
   void remove_web_view(WebKitWebView* web_view);
 
+  // The pages that get the program's bridge, by their web views.
+  BridgePages& bridge_pages() { return *bridge_pages_; }
+
   // The user's answers to permission prompts for pages of this profile, for this run only.
   PermissionAnswers& permission_answers() { return permission_answers_; }
 
@@ -49,6 +53,8 @@ class EngineEnvironment {
   void answer(WebKitURISchemeRequest* request, const SchemeRoute& route);
 
   GObjectRef<WebKitWebContext> context_;
+  // Behind a pointer: the context holds its address for its life.
+  std::unique_ptr<BridgePages> bridge_pages_ = std::make_unique<BridgePages>();
   // Registered with the context once per scheme; the context keeps the pointer for its life.
   std::map<std::string, std::unique_ptr<SchemeRoute>> routes_;
   std::map<std::pair<WebKitWebView*, std::string>, SchemeHandler> handlers_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/page_extension/page_bridge_protocol.h"
 #include "platform/gtk/zoom_input_guard.h"
 #include "shell/bridge/names.h"
 #include "shell/request_body.h"
@@ -29,33 +30,24 @@ GObjectRef<WebKitSettings> make_settings(const WebViewSettings& wanted) {
   return settings;
 }
 
-// A string's length in UTF-16 units, read without copying it; negative when unknown.
-double utf16_length(JSCValue* value) {
-  auto length_of = adopt(jsc_context_evaluate(jsc_value_get_context(value), "(text) => text.length", -1));
-  if (!length_of || !jsc_value_is_function(length_of.get())) return -1;
-  auto length = adopt(jsc_value_function_call(length_of.get(), JSC_TYPE_VALUE, value, G_TYPE_NONE));
-  return length && jsc_value_is_number(length.get()) ? jsc_value_to_double(length.get()) : -1;
-}
-
-// The bridge posts JSON text. Anything else is handed on empty, which the bridge reports as
-// unreadable; a text longer than the cap is not copied at all.
-void read_page_message(WebKitJavascriptResult* result, PageMessage& message) {
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_string(value)) return;
-  if (const double length = utf16_length(value);
-      length > 0 && shell::message_length_over_cap(static_cast<std::size_t>(length))) {
-    message.too_large = true;
-    return;
+// The bridge module hands on the page's text, or says it was over the cap; this side holds
+// the text to the cap again rather than trust the web process.
+PageMessage read_page_message(WebKitUserMessage* user_message, const std::string& sender) {
+  PageMessage message{.text = {}, .page_url = sender, .too_large = false};
+  GVariant* parameters = webkit_user_message_get_parameters(user_message);
+  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(page_bridge::kMessageType))) {
+    return message;
   }
-  char* text = jsc_value_to_string(value);
-  if (text == nullptr) return;
+  gboolean too_large = FALSE;
+  const char* text = nullptr;
+  g_variant_get(parameters, "(b&s)", &too_large, &text);
   const std::size_t size = std::strlen(text);
-  if (size > shell::kMaxRequestBody) {
+  if (too_large || size > shell::kMaxRequestBody) {
     message.too_large = true;
   } else {
     message.text.assign(text, size);
   }
-  g_free(text);
+  return message;
 }
 
 }  // namespace
@@ -66,33 +58,18 @@ std::expected<std::unique_ptr<GtkWebView>, Error> GtkWebView::create(EngineEnvir
 }
 
 GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec params)
-    : environment_(environment),
-      spec_(std::move(params)),
-      content_manager_(adopt(webkit_user_content_manager_new())) {
-  // The engine names no frame as the sender of a message, so the bridge lives in the top
-  // frame only and a message's sender is always the top-level page.
-  for (const std::string& source : spec_.startup_scripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_manager_.get(), script);
-    webkit_user_script_unref(script);
-  }
-  webkit_user_content_manager_register_script_message_handler(content_manager_.get(),
-                                                              shell::kBridgeMessageHandler.data());
-
+    : environment_(environment), spec_(std::move(params)) {
   auto settings = make_settings(spec_.settings);
-  web_view_ = adopt(
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment_.context(), "settings",
-                                   settings.get(), "user-content-manager", content_manager_.get(), nullptr)));
+  web_view_ = adopt(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", environment_.context(),
+                                                 "settings", settings.get(), nullptr)));
+  // Before the first load, so the web process that shows the page knows it is a bridge page.
+  environment_.bridge_pages().add(web_view_.get(), spec_.startup_scripts);
 
   for (const SchemeRegistration& registration : spec_.schemes) {
     environment_.add_scheme_handler(web_view_.get(), registration);
   }
 
-  const std::string message_signal = "script-message-received::" + std::string(shell::kBridgeMessageHandler);
-  connections_.emplace_back(content_manager_.get(), message_signal.c_str(), G_CALLBACK(on_script_message),
-                            this);
+  connections_.emplace_back(web_view_.get(), "user-message-received", G_CALLBACK(on_page_message), this);
   connections_.emplace_back(web_view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   if (!spec_.settings.zoom_control) {
     connections_.emplace_back(web_view_.get(), "key-press-event", G_CALLBACK(on_key_press), nullptr);
@@ -108,8 +85,7 @@ GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec params)
 
 GtkWebView::~GtkWebView() {
   connections_.clear();
-  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(),
-                                                                shell::kBridgeMessageHandler.data());
+  environment_.bridge_pages().remove(web_view_.get());
   environment_.remove_web_view(web_view_.get());
 }
 
@@ -127,14 +103,14 @@ void GtkWebView::navigate(std::string_view address) {
   webkit_web_view_load_uri(web_view_.get(), std::string(address).c_str());
 }
 
-void GtkWebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+gboolean GtkWebView::on_page_message(WebKitWebView*, WebKitUserMessage* user_message, gpointer self) {
+  if (std::strcmp(webkit_user_message_get_name(user_message), page_bridge::kMessageName) != 0) return FALSE;
   guarded("page message", [&] {
     auto& view = *static_cast<GtkWebView*>(self);
     if (!view.spec_.on_message) return;
-    PageMessage message{.text = {}, .page_url = view.committed_url_, .too_large = false};
-    read_page_message(result, message);
-    view.spec_.on_message(view, message);
+    view.spec_.on_message(view, read_page_message(user_message, view.committed_url_));
   });
+  return TRUE;
 }
 
 void GtkWebView::on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self) {

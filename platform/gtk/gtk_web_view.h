@@ -29,7 +29,7 @@ class GtkWebView final : public WebView {
  private:
   GtkWebView(EngineEnvironment& environment, WebViewSpec params);
 
-  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_page_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self);
   static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer);
   static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer);
@@ -39,7 +39,6 @@ class GtkWebView final : public WebView {
 
   EngineEnvironment& environment_;
   WebViewSpec spec_;
-  GObjectRef<WebKitUserContentManager> content_manager_;
   GObjectRef<WebKitWebView> web_view_;
   // The address of the last committed top-level load: the sender of page messages.
   std::string committed_url_;

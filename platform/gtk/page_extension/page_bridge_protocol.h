@@ -1,0 +1,17 @@
+#pragma once
+
+// What the program and its web-process module say to each other (page_bridge_extension.cpp).
+// The module is told, when the engine starts a web process, the message handler's name, the
+// message cap and each bridge page's identifier with its start-up scripts; a page's message
+// comes back to its web view as a user message.
+
+namespace novra::platform::page_bridge {
+
+// Handler name, message cap in bytes, and (page identifier, start-up scripts) per bridge page.
+inline constexpr char kInitialisationType[] = "(sta(tas))";
+
+// A page message: whether it was over the cap (then the text is empty), and its text.
+inline constexpr char kMessageName[] = "novra-page-message";
+inline constexpr char kMessageType[] = "(bs)";
+
+}  // namespace novra::platform::page_bridge
