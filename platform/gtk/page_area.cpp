@@ -1,7 +1,5 @@
 #include "platform/gtk/page_area.h"
 
-#include <string>
-
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/permission_prompt.h"
 #include "platform/gtk/popup_windows.h"
@@ -105,14 +103,12 @@ gboolean PageArea::on_button_press(GtkWidget*, GdkEventButton* event, gpointer s
   });
 }
 
-GtkWidget* PageArea::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+GtkWidget* PageArea::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
   return guarded("new window", [&]() -> GtkWidget* {
     auto& area = *static_cast<PageArea*>(self);
-    const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    area.popups_.open(area.web_view_, address != nullptr ? address : "");
-    // A view related to this one would share its scripts and message handlers, so the popup
-    // is a view of its own and the engine is told no view was made here.
-    return nullptr;
+    // The engine loads the request in the view it is given, with its own checks on what a
+    // page may open, and shows it through the view's ready-to-show signal.
+    return GTK_WIDGET(area.popups_.open(area.web_view_));
   });
 }
 

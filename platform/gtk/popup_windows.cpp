@@ -1,7 +1,6 @@
 #include "platform/gtk/popup_windows.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/gobject_ref.h"
@@ -14,49 +13,52 @@ namespace {
 constexpr int kPopupWidth = 800;
 constexpr int kPopupHeight = 600;
 
-bool has_scheme(const std::string& address, std::string_view scheme) {
-  return address.size() > scheme.size() && address[scheme.size()] == ':' &&
-         g_ascii_strncasecmp(address.c_str(), scheme.data(), scheme.size()) == 0;
+// The engine's smallest window side: what it gives a side that nothing asked for when the
+// page has no opener (a target="_blank" link).
+constexpr int kEngineMinimumSide = 100;
+
+// A side of the window the page asked for, else the fallback. The engine fills a side that the
+// page's window features do not name with the opener's, or with its minimum, so those read as
+// not asked for.
+int requested_or(int requested, int opener, int fallback) {
+  return requested > kEngineMinimumSide && requested != opener ? requested : fallback;
 }
 
-void centre_over(GtkWindow* popup, GtkWindow* main_window) {
+void centre_over(GtkWindow* popup, int popup_width, int popup_height, GtkWindow* main_window) {
   int x = 0, y = 0, width = 0, height = 0;
   gtk_window_get_position(main_window, &x, &y);
   gtk_window_get_size(main_window, &width, &height);
-  gtk_window_move(popup, std::max(0, x + (width - kPopupWidth) / 2),
-                  std::max(0, y + (height - kPopupHeight) / 2));
+  gtk_window_move(popup, std::max(0, x + (width - popup_width) / 2), std::max(0, y + (height - popup_height) / 2));
 }
 
 }  // namespace
 
-bool may_open_in_popup(const std::string& address) {
-  return has_scheme(address, "http") || has_scheme(address, "https") || address == "about:blank";
-}
-
 class PopupWindows::Popup {
  public:
-  Popup(PopupWindows& owner, WebKitWebContext* context, const std::string& address) {
-    // Default settings and a content manager of its own: nothing of the program's.
+  Popup(PopupWindows& owner, WebKitWebView* opener)
+      : owner_(owner),
+        opener_width_(gtk_widget_get_allocated_width(GTK_WIDGET(opener))),
+        opener_height_(gtk_widget_get_allocated_height(GTK_WIDGET(opener))) {
+    // Related to its opener, so the engine loads the request here and the page keeps its
+    // opener; the view takes the opener's web context (cookies, storage) and web process from
+    // it. The engine would also run it with its opener's user content, so the program keeps
+    // none there: the bridge module gives the bridge to the main page alone.
     auto settings = adopt(webkit_settings_new());
-    web_view_ = adopt(WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings.get(), nullptr)));
+    web_view_ = adopt(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
+                                                   settings.get(), nullptr)));
     area_ = std::make_unique<PageArea>(web_view_.get(), owner, owner.answers_);
 
     window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    GtkWindow* window = GTK_WINDOW(window_.get());
-    gtk_window_set_title(window, address.c_str());
-    gtk_window_set_default_size(window, kPopupWidth, kPopupHeight);
-    if (owner.icon_ != nullptr) gtk_window_set_icon(window, owner.icon_);
-    centre_over(window, owner.main_window_);
-    gtk_container_add(GTK_CONTAINER(window), area_->widget());
+    if (owner.icon_ != nullptr) gtk_window_set_icon(window(), owner.icon_);
+    gtk_container_add(GTK_CONTAINER(window()), area_->widget());
     gtk_widget_show(area_->widget());
     gtk_widget_grab_focus(GTK_WIDGET(web_view_.get()));
 
+    connections_.emplace_back(web_view_.get(), "ready-to-show", G_CALLBACK(on_ready_to_show), this);
     connections_.emplace_back(web_view_.get(), "close", G_CALLBACK(on_page_closed), this);
     connections_.emplace_back(web_view_.get(), "notify::title", G_CALLBACK(on_title), this);
-    connections_.emplace_back(window, "destroy", G_CALLBACK(on_destroy), &owner);
-    webkit_web_view_load_uri(web_view_.get(), address.c_str());
-    gtk_widget_show(window_.get());
+    connections_.emplace_back(web_view_.get(), "notify::uri", G_CALLBACK(on_title), this);
+    connections_.emplace_back(window(), "destroy", G_CALLBACK(on_destroy), this);
   }
 
   ~Popup() {
@@ -65,37 +67,57 @@ class PopupWindows::Popup {
     if (!closed_) gtk_widget_destroy(window_.get());
   }
 
+  WebKitWebView* web_view() const { return web_view_.get(); }
   [[nodiscard]] bool closed() const { return closed_; }
   void close() {
     if (!closed_) gtk_widget_destroy(window_.get());
   }
 
  private:
+  GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
+
+  void show() {
+    GdkRectangle requested{};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(web_view_.get()), &requested);
+    const int width = requested_or(requested.width, opener_width_, kPopupWidth);
+    const int height = requested_or(requested.height, opener_height_, kPopupHeight);
+    gtk_window_set_default_size(window(), width, height);
+    centre_over(window(), width, height, owner_.main_window_);
+    update_title();
+    gtk_widget_show(window_.get());
+  }
+
+  void update_title() {
+    const char* title = webkit_web_view_get_title(web_view_.get());
+    const char* address = webkit_web_view_get_uri(web_view_.get());
+    // A page without a title is named by its address.
+    const char* shown = title != nullptr && *title != '\0' ? title : address;
+    if (shown != nullptr) gtk_window_set_title(window(), shown);
+  }
+
+  static void on_ready_to_show(WebKitWebView*, gpointer self) {
+    guarded("popup ready to show", [&] { static_cast<Popup*>(self)->show(); });
+  }
+
   static void on_page_closed(WebKitWebView*, gpointer self) {
     guarded("popup closed by its page", [&] { static_cast<Popup*>(self)->close(); });
   }
 
   static void on_title(GObject*, GParamSpec*, gpointer self) {
-    guarded("popup title", [&] {
-      auto& popup = *static_cast<Popup*>(self);
-      const char* title = webkit_web_view_get_title(popup.web_view_.get());
-      const char* address = webkit_web_view_get_uri(popup.web_view_.get());
-      // A page without a title is named by its address.
-      const char* shown = title != nullptr && *title != '\0' ? title : address;
-      if (shown != nullptr) gtk_window_set_title(GTK_WINDOW(popup.window_.get()), shown);
-    });
+    guarded("popup title", [&] { static_cast<Popup*>(self)->update_title(); });
   }
 
-  static void on_destroy(GtkWidget* window, gpointer owner) {
+  static void on_destroy(GtkWidget*, gpointer self) {
     guarded("popup window gone", [&] {
-      auto& windows = *static_cast<PopupWindows*>(owner);
-      for (const auto& popup : windows.popups_) {
-        if (popup->window_.get() == window) popup->closed_ = true;
-      }
-      windows.forget_later();
+      auto& popup = *static_cast<Popup*>(self);
+      popup.closed_ = true;
+      popup.owner_.forget_later();
     });
   }
 
+  PopupWindows& owner_;
+  const int opener_width_;
+  const int opener_height_;
   GObjectRef<WebKitWebView> web_view_;
   std::unique_ptr<PageArea> area_;
   GObjectRef<GtkWidget> window_;
@@ -111,9 +133,8 @@ PopupWindows::~PopupWindows() {
   popups_.clear();
 }
 
-void PopupWindows::open(WebKitWebView* opener, const std::string& address) {
-  if (!may_open_in_popup(address)) return;
-  popups_.push_back(std::make_unique<Popup>(*this, webkit_web_view_get_context(opener), address));
+WebKitWebView* PopupWindows::open(WebKitWebView* opener) {
+  return popups_.emplace_back(std::make_unique<Popup>(*this, opener))->web_view();
 }
 
 void PopupWindows::close_all() {

@@ -1,25 +1,22 @@
 #pragma once
 
 // The windows that pages open (window.open, links with target="_blank"). Each is a plain
-// engine window: a web view of its own on the opener's web context (same cookies and
-// storage) with none of the program's page scripts or message handlers, the program's icon,
-// centred over the main window and titled with its page's title. The page's window.close()
-// closes it; closing it never ends the program; the main window takes them all with it.
+// engine window: a web view related to its opener (same web process and cookies, and the
+// page keeps its `opener`) with the engine's default settings and none of the program's page
+// scripts or message handlers. It appears when the engine says it is ready, sized from the
+// page's window features, centred over the main window, with the program's icon and titled
+// with its page's title. The page's window.close() closes it; closing it never ends the
+// program; the main window takes them all with it.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace novra::platform {
 
 class PermissionAnswers;
-
-// Whether a page may open address in a new window: web pages and the blank page only, since
-// the new window loads it as if the user had typed it.
-bool may_open_in_popup(const std::string& address);
 
 class PopupWindows {
  public:
@@ -29,7 +26,9 @@ class PopupWindows {
   PopupWindows& operator=(const PopupWindows&) = delete;
   ~PopupWindows();
 
-  void open(WebKitWebView* opener, const std::string& address);
+  // The web view for the engine's new-window request from opener; the engine loads the
+  // request in it and asks for it to be shown once the page's features are known.
+  WebKitWebView* open(WebKitWebView* opener);
   void close_all();
 
  private:

@@ -155,9 +155,11 @@ def centre_of(geometry):
 
 def case_popups(session):
     """A target=_blank link and window.open from a click each open a window of the program
-    that loads its page without the bridge, with the main window's cookies; a popup opens its
-    own popups; window.close() closes one without ending the program; closing the main
-    window ends the program and its popups."""
+    that loads its page without the bridge, with the main window's cookies, sized from the
+    window features (else 800 x 600) and centred over the main window; window.open returns the
+    window and the popup reaches its opener; a popup opens its own popups; window.close()
+    closes one without ending the program; closing the main window ends the program and its
+    popups."""
     service = WalletService("popups.html")
     results = Results(service)
     try:
@@ -166,30 +168,31 @@ def case_popups(session):
         results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")
         main_geometry = harness.window_geometry(session.display, window)
 
-        def popup_page(via):
+        def expect_popup(via, size, opener, also=()):
             # A popup's call to the bridge gets the answer for a web view without the bridge.
-            return {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": "wallet_session=shared",
-                    "opener": "null", "size": [800, 600], "bridge": "500 failed to acquire webview reference"}
-
-        def expect_popup(via, also=None):
-            results.expect_all([popup_page(via), *([also] if also else [])], f"the {via} popup's page")
+            page = {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": "wallet_session=shared",
+                    "opener": opener, "size": list(size), "bridge": "500 failed to acquire webview reference"}
+            results.expect_all([page, *also], f"the {via} popup's page")
             popup = harness.find_window(session.display, f"Popup {via}", timeout=30)
             geometry = harness.window_geometry(session.display, popup)
-            check((geometry["width"], geometry["height"]) == (800, 600), f"{via} popup size {geometry}")
+            check((geometry["width"], geometry["height"]) == size, f"{via} popup size {geometry}")
             check(all(abs(a - b) <= 1 for a, b in zip(centre_of(geometry), centre_of(main_geometry))),
                   f"{via} popup at {geometry}, main window at {main_geometry}")
             icon_sizes = [(w, h) for w, h, _ in harness.window_icons(session.display, popup)]
             check((256, 256) in icon_sizes, f"{via} popup icon sizes {icon_sizes}")
-            return popup
+            return popup, geometry
 
+        # The engine opens a target=_blank link without an opener.
         click(session, window, 640, 150)
-        link_popup = expect_popup("link")
+        link_popup, _ = expect_popup("link", (800, 600), "null")
 
         click(session, window, 640, 550)
-        open_popup = expect_popup("open", also={"opened": "null"})
+        open_popup, open_geometry = expect_popup(
+            "open", (500, 400), "window",
+            also=[{"opened": "window"}, {"message": {"from": "open"}, "fromOpened": True, "sameOrigin": True}])
 
-        click(session, open_popup, 400, 150)
-        nested_popup = expect_popup("nested")
+        click(session, open_popup, 250, 100)
+        nested_popup, _ = expect_popup("nested", (800, 600), "window")
 
         click(session, nested_popup, 400, 450)
         wait_for(lambda: harness.visible_windows(session.display, "Popup nested") == [], 20,

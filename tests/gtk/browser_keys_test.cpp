@@ -1,5 +1,4 @@
-// Display-free checks of the page windows' decisions: which key or mouse button does what,
-// and which addresses a page may open in a window of its own.
+// Display-free checks of the page windows' decisions: which key or mouse button does what.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +6,6 @@
 #include <utility>
 
 #include "platform/gtk/browser_keys.h"
-#include "platform/gtk/popup_windows.h"
 
 namespace novra::platform {
 namespace {
@@ -79,22 +77,6 @@ TEST(BrowserKeys, MouseBackAndForwardButtons) {
   EXPECT_EQ(browser_button_action(9), forward);
   for (guint other : {1u, 2u, 3u, 4u, 5u, 10u})
     EXPECT_EQ(browser_button_action(other), std::nullopt) << other;
-}
-
-TEST(PopupAddresses, OnlyWebPagesAndTheBlankPageOpen) {
-  const std::pair<const char*, bool> cases[] = {
-      {"http://127.0.0.1:8081/pages/popup.html", true},
-      {"HTTPS://example.org/", true},
-      {"about:blank", true},
-      {"file:///etc/passwd", false},
-      {"ipc://localhost/plugin", false},
-      {"javascript:alert(1)", false},
-      {"data:text/html,<p>x", false},
-      {"httpx://example.org/", false},
-      {"http", false},
-      {"", false},
-  };
-  for (const auto& [address, allowed] : cases) EXPECT_EQ(may_open_in_popup(address), allowed) << address;
 }
 
 }  // namespace
