@@ -22,7 +22,8 @@ std::filesystem::path installed_folder() {
 }  // namespace
 
 std::expected<std::filesystem::path, Error> page_bridge_module_folder() {
-  for (const std::filesystem::path& folder : {installed_folder(), std::filesystem::path(NOVRA_PAGE_BRIDGE_BUILD_FOLDER)}) {
+  for (const std::filesystem::path& folder :
+       {installed_folder(), std::filesystem::path(NOVRA_PAGE_BRIDGE_BUILD_FOLDER)}) {
     std::error_code error;
     if (!folder.empty() && std::filesystem::is_regular_file(folder / kModuleFile, error)) return folder;
   }

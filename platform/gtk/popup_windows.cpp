@@ -28,7 +28,8 @@ void centre_over(GtkWindow* popup, int popup_width, int popup_height, GtkWindow*
   int x = 0, y = 0, width = 0, height = 0;
   gtk_window_get_position(main_window, &x, &y);
   gtk_window_get_size(main_window, &width, &height);
-  gtk_window_move(popup, std::max(0, x + (width - popup_width) / 2), std::max(0, y + (height - popup_height) / 2));
+  gtk_window_move(popup, std::max(0, x + (width - popup_width) / 2),
+                  std::max(0, y + (height - popup_height) / 2));
 }
 
 }  // namespace
@@ -44,8 +45,8 @@ class PopupWindows::Popup {
     // it. The engine would also run it with its opener's user content, so the program keeps
     // none there: the bridge module gives the bridge to the main page alone.
     auto settings = adopt(webkit_settings_new());
-    web_view_ = adopt(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
-                                                   settings.get(), nullptr)));
+    web_view_ = adopt(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(), nullptr)));
     area_ = std::make_unique<PageArea>(web_view_.get(), owner, owner.answers_);
 
     window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));

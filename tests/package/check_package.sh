@@ -41,6 +41,9 @@ packages_now >"$before"
 echo "== apt-get install $package"
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "$package"
 status=0
+# The installed program takes its web-process module from beside it, not from this build.
+module=/usr/lib/novra-wallet/web-extensions/novra-page-bridge.so
+[ -f "$module" ] || { echo "the package did not install $module" >&2; status=1; }
 python3 "$source_dir/tests/e2e/run_e2e.py" --program /usr/bin/novra-wallet window || status=$?
 
 echo "== apt-get purge novra-wallet"
@@ -59,7 +62,7 @@ if ! diff -u "$before" "$after"; then
   echo "The machine's packages differ from before the install (above)." >&2
   exit 1
 fi
-for path in /usr/bin/novra-wallet /usr/share/doc/novra-wallet /usr/share/applications/com.novra.wallet.desktop \
+for path in /usr/bin/novra-wallet /usr/lib/novra-wallet /usr/share/doc/novra-wallet /usr/share/applications/com.novra.wallet.desktop \
             /usr/share/metainfo/com.novra.wallet.metainfo.xml /usr/share/icons/hicolor/256x256/apps/com.novra.wallet.png \
             /usr/share/man/man1/novra-wallet.1.gz; do
   if [ -e "$path" ]; then

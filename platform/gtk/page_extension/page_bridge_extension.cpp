@@ -106,10 +106,10 @@ void install_channel(JSCContext* context, std::uint64_t page_identifier) {
   Owned<JSCValue> installer(jsc_context_evaluate(context, install.c_str(), -1));
   report_exception(context, "installing the message channel");
   if (!installer || !jsc_value_is_function(installer.get())) return;
-  Owned<JSCValue> post(jsc_value_new_function(context, nullptr, G_CALLBACK(post_to_program),
-                                              new std::uint64_t(page_identifier),
-                                              [](gpointer identifier) { delete static_cast<std::uint64_t*>(identifier); },
-                                              G_TYPE_NONE, 1, JSC_TYPE_VALUE));
+  Owned<JSCValue> post(jsc_value_new_function(
+      context, nullptr, G_CALLBACK(post_to_program), new std::uint64_t(page_identifier),
+      [](gpointer identifier) { delete static_cast<std::uint64_t*>(identifier); }, G_TYPE_NONE, 1,
+      JSC_TYPE_VALUE));
   Owned<JSCValue> done(jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, post.get(), G_TYPE_NONE));
   report_exception(context, "installing the message channel");
 }
@@ -124,7 +124,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     // frame only and a message's sender is always the top-level page.
     if (!webkit_frame_is_main_frame(frame)) return;
     for (const std::string& source : scripts->second) {
-      Owned<JSCValue> result(jsc_context_evaluate(context.get(), source.c_str(), static_cast<gssize>(source.size())));
+      Owned<JSCValue> result(
+          jsc_context_evaluate(context.get(), source.c_str(), static_cast<gssize>(source.size())));
       report_exception(context.get(), "a start-up script");
     }
   } catch (const std::exception& error) {
