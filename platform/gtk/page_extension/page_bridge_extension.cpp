@@ -70,7 +70,7 @@ void post_to_program(JSCValue* message, gpointer page_identifier) {
         } else if (g_utf8_validate(copied, -1, nullptr)) {
           text = copied;
         } else {
-          // A lone surrogate: the same replacement characters the engine's own channel gives.
+          // A message's text must be UTF-8; a lone surrogate becomes U+FFFD.
           char* valid = g_utf8_make_valid(copied, -1);
           text = valid;
           g_free(valid);
@@ -120,8 +120,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     if (scripts == bridge_pages->startup_scripts.end()) return;
     Owned<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
     install_channel(context.get(), scripts->first);
-    // The engine names no frame as the sender of a message, so the bridge lives in the top
-    // frame only and a message's sender is always the top-level page.
+    // The program credits a message from any frame to the top-level page, so the bridge
+    // lives in the top frame only.
     if (!webkit_frame_is_main_frame(frame)) return;
     for (const std::string& source : scripts->second) {
       Owned<JSCValue> result(
