@@ -1,11 +1,11 @@
 // Display-free checks of the page windows' decisions: which key or mouse button does what.
 
+#include "platform/gtk/browser_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
-
-#include "platform/gtk/browser_keys.h"
 
 namespace novra::platform {
 namespace {
