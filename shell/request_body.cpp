@@ -32,10 +32,6 @@ void set_request_body(HttpRequest& request, std::expected<std::vector<std::uint8
   }
 }
 
-bool message_length_over_cap(std::size_t utf16_units) {
-  return utf16_units > kMaxRequestBody;
-}
-
 bool message_over_cap(std::u16string_view text) {
   if (message_length_over_cap(text.size())) return true;
   std::size_t size = 0;

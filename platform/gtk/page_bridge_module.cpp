@@ -4,8 +4,6 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/page_extension/page_bridge_protocol.h"
-#include "shell/bridge/names.h"
-#include "shell/http.h"
 
 namespace novra::platform {
 namespace {
@@ -16,7 +14,7 @@ std::filesystem::path installed_folder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  return program.parent_path().parent_path() / "lib" / "novra-wallet" / "web-extensions";
+  return program.parent_path().parent_path() / NOVRA_PAGE_BRIDGE_FOLDER;
 }
 
 }  // namespace
@@ -49,17 +47,16 @@ void BridgePages::on_initialise(WebKitWebContext* context, gpointer self) {
   guarded("web process set-up", [&] {
     const auto& pages = static_cast<BridgePages*>(self)->startup_scripts_;
     GVariantBuilder page_list;
-    g_variant_builder_init(&page_list, G_VARIANT_TYPE("a(tas)"));
+    g_variant_builder_init(&page_list, G_VARIANT_TYPE(page_bridge::kInitialisationType));
     for (const auto& [identifier, scripts] : pages) {
       GVariantBuilder script_list;
       g_variant_builder_init(&script_list, G_VARIANT_TYPE("as"));
       for (const std::string& script : scripts) g_variant_builder_add(&script_list, "s", script.c_str());
-      g_variant_builder_add(&page_list, "(tas)", static_cast<guint64>(identifier), &script_list);
+      g_variant_builder_add(&page_list, page_bridge::kPageType, static_cast<guint64>(identifier),
+                            &script_list);
     }
-    const std::string handler(shell::kBridgeMessageHandler);
-    webkit_web_context_set_web_extensions_initialization_user_data(
-        context, g_variant_new(page_bridge::kInitialisationType, handler.c_str(),
-                               static_cast<guint64>(shell::kMaxRequestBody), &page_list));
+    webkit_web_context_set_web_extensions_initialization_user_data(context,
+                                                                   g_variant_builder_end(&page_list));
   });
 }
 

@@ -19,17 +19,18 @@
 #include <vector>
 
 #include "platform/gtk/page_extension/page_bridge_protocol.h"
+#include "shell/bridge/names.h"
+#include "shell/request_body.h"
 
 namespace {
 
 using novra::platform::page_bridge::kInitialisationType;
 using novra::platform::page_bridge::kMessageName;
 using novra::platform::page_bridge::kMessageType;
+using novra::platform::page_bridge::kPageType;
 
 struct BridgePages {
   WebKitWebExtension* extension = nullptr;
-  std::string handler_name;
-  std::uint64_t message_cap = 0;
   std::map<std::uint64_t, std::vector<std::string>> startup_scripts;  // by page identifier
 };
 
@@ -61,11 +62,11 @@ void post_to_program(JSCValue* message, gpointer page_identifier) {
     bool too_large = false;
     std::string text;
     if (jsc_value_is_string(message)) {
-      const double length = utf16_length(message);
-      if (length > static_cast<double>(bridge_pages->message_cap)) {
+      if (const double length = utf16_length(message);
+          length > 0 && novra::shell::message_length_over_cap(static_cast<std::size_t>(length))) {
         too_large = true;
       } else if (char* copied = jsc_value_to_string(message); copied != nullptr) {
-        if (std::strlen(copied) > bridge_pages->message_cap) {
+        if (std::strlen(copied) > novra::shell::kMaxRequestBody) {
           too_large = true;
         } else if (g_utf8_validate(copied, -1, nullptr)) {
           text = copied;
@@ -102,7 +103,7 @@ void install_channel(JSCContext* context, std::uint64_t page_identifier) {
   const std::string install =
       "(post) => { const handler = Object.freeze({postMessage: (message) => post(message)});"
       " Object.defineProperty(window, 'webkit', {value: Object.freeze({messageHandlers: Object.freeze({'" +
-      bridge_pages->handler_name + "': handler})})}); }";
+      std::string(novra::shell::kBridgeMessageHandler) + "': handler})})}); }";
   Owned<JSCValue> installer(jsc_context_evaluate(context, install.c_str(), -1));
   report_exception(context, "installing the message channel");
   if (!installer || !jsc_value_is_function(installer.get())) return;
@@ -145,16 +146,11 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   try {
     auto pages = std::make_unique<BridgePages>();
     pages->extension = extension;
-    gchar* handler_name = nullptr;
-    guint64 cap = 0;
-    GVariantIter* page_list = nullptr;
-    g_variant_get(variant, kInitialisationType, &handler_name, &cap, &page_list);
-    pages->handler_name = handler_name;
-    g_free(handler_name);
-    pages->message_cap = cap;
+    GVariantIter page_list;
+    g_variant_iter_init(&page_list, variant);
     guint64 identifier = 0;
     GVariantIter* script_list = nullptr;
-    while (g_variant_iter_next(page_list, "(tas)", &identifier, &script_list)) {
+    while (g_variant_iter_next(&page_list, kPageType, &identifier, &script_list)) {
       auto& scripts = pages->startup_scripts[identifier];
       gchar* script = nullptr;
       while (g_variant_iter_next(script_list, "s", &script)) {
@@ -163,7 +159,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
       }
       g_variant_iter_free(script_list);
     }
-    g_variant_iter_free(page_list);
     bridge_pages = pages.release();
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                      G_CALLBACK(on_window_object_cleared), nullptr);

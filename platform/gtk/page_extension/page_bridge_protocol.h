@@ -1,14 +1,14 @@
 #pragma once
 
 // What the program and its web-process module say to each other (page_bridge_extension.cpp).
-// The module is told, when the engine starts a web process, the message handler's name, the
-// message cap and each bridge page's identifier with its start-up scripts; a page's message
-// comes back to its web view as a user message.
+// The module is told, when the engine starts a web process, each bridge page's identifier with
+// its start-up scripts; a page's message comes back to its web view as a user message.
 
 namespace novra::platform::page_bridge {
 
-// Handler name, message cap in bytes, and (page identifier, start-up scripts) per bridge page.
-inline constexpr char kInitialisationType[] = "(sta(tas))";
+// (page identifier, start-up scripts) per bridge page.
+inline constexpr char kInitialisationType[] = "a(tas)";
+inline constexpr char kPageType[] = "(tas)";
 
 // A page message: whether it was over the cap (then the text is empty), and its text.
 inline constexpr char kMessageName[] = "novra-page-message";
