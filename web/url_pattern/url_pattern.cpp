@@ -27,12 +27,8 @@ bool is_ipv6_hostname_pattern(std::string_view input) {
 
 // An escaped "\[" on its own is written back as a bare "[", which is too short to read as an
 // IPv6 address and is no hostname either; keep the escape so the written pattern builds again.
-void keep_read_as_ipv6(std::shared_ptr<const CompiledComponent>& component) {
-  const std::string& written = component->pattern_string;
-  if (!written.starts_with('[') || is_ipv6_hostname_pattern(written)) return;
-  auto escaped = std::make_shared<CompiledComponent>(*component);
-  escaped->pattern_string.insert(0, 1, '\\');
-  component = std::move(escaped);
+void keep_read_as_ipv6(std::string& written) {
+  if (written.starts_with('[') && !is_ipv6_hostname_pattern(written)) written.insert(0, 1, '\\');
 }
 
 using Components = std::array<std::string, kUrlPatternComponentCount>;
@@ -101,9 +97,11 @@ std::expected<UrlPattern, Error> UrlPattern::create(const UrlPatternInit& init, 
 
   UrlPattern pattern;
   auto compile = [&](UrlPatternComponent c, const std::string& input, const EncodingCallback& encode,
-                     const PatternOptions& pattern_options) -> std::expected<void, Error> {
+                     const PatternOptions& pattern_options,
+                     void (*mend_written)(std::string&) = nullptr) -> std::expected<void, Error> {
     auto compiled = compile_component(input, encode, pattern_options);
     if (!compiled) return std::unexpected(compiled.error());
+    if (mend_written != nullptr) mend_written(compiled->pattern_string);
     pattern.components_[index_of(c)] = std::make_shared<const CompiledComponent>(*std::move(compiled));
     return {};
   };
@@ -128,8 +126,7 @@ std::expected<UrlPattern, Error> UrlPattern::create(const UrlPatternInit& init, 
   if (step) {
     const bool ipv6 = is_ipv6_hostname_pattern(*processed->hostname);
     step = compile(UrlPatternComponent::hostname, *processed->hostname, ipv6 ? ipv6_hostname : hostname,
-                   kHostnameOptions);
-    if (step && ipv6) keep_read_as_ipv6(pattern.components_[index_of(UrlPatternComponent::hostname)]);
+                   kHostnameOptions, ipv6 ? keep_read_as_ipv6 : nullptr);
   }
   if (step) step = compile(UrlPatternComponent::port, *processed->port, port, kDefaultOptions);
   if (step) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "web/url/url.h"
 
@@ -89,38 +91,40 @@ TEST(UrlPattern, NamedGroupsInsideACustomExpressionDoNotShiftLaterGroups) {
             (std::vector<std::pair<std::string, std::optional<std::string>>>{{"foo", "a"}, {"bar", "b"}}));
 }
 
+// Builds a pattern of one component, checks its normalised string, and that the normalised
+// string builds again to itself.
+void expect_normalised_reads_back(std::optional<std::string> UrlPatternInit::*member,
+                                  UrlPatternComponent component, const char* input, const char* expected) {
+  UrlPatternInit init;
+  init.*member = input;
+  auto pattern = UrlPattern::create(init);
+  ASSERT_TRUE(pattern.has_value()) << input;
+  const std::string normalised = pattern->component(component);
+  EXPECT_EQ(normalised, expected) << input;
+  init.*member = normalised;
+  auto again = UrlPattern::create(init);
+  ASSERT_TRUE(again.has_value()) << normalised << ": " << again.error().message;
+  EXPECT_EQ(again->component(component), normalised);
+}
+
 // Text that canonicalises to nothing (a tab, a newline) between two wildcards must not leave
 // them side by side in the normalised string, which would read back as another pattern or none.
 TEST(UrlPattern, TextCanonicalisedAwayKeepsTheNormalisedPathnameReadable) {
-  const struct {
-    const char* pathname;
-    const char* normalised;
-  } cases[] = {{"/*\t*+*", "/*(.*)+*"}, {"/x*\n*?", "/x*(.*)?"}, {"/:a+u{\t}+x", "/:a+ux"}};
-  for (const auto& c : cases) {
-    auto pattern = UrlPattern::create(UrlPatternInit{.pathname = c.pathname});
-    ASSERT_TRUE(pattern.has_value()) << c.pathname;
-    const std::string normalised = pattern->component(UrlPatternComponent::pathname);
-    EXPECT_EQ(normalised, c.normalised) << c.pathname;
-    auto again = UrlPattern::create(UrlPatternInit{.pathname = normalised});
-    ASSERT_TRUE(again.has_value()) << normalised << ": " << again.error().message;
-    EXPECT_EQ(again->component(UrlPatternComponent::pathname), normalised);
+  const std::pair<const char*, const char*> cases[] = {
+      {"/*\t*+*", "/*(.*)+*"}, {"/x*\n*?", "/x*(.*)?"}, {"/:a+u{\t}+x", "/:a+ux"}};
+  for (const auto& [pathname, normalised] : cases) {
+    expect_normalised_reads_back(&UrlPatternInit::pathname, UrlPatternComponent::pathname, pathname,
+                                 normalised);
   }
 }
 
 // A hostname read as an IPv6 address must be written so that it reads as one again.
 TEST(UrlPattern, EscapedBracketHostnameIsWrittenBackReadable) {
-  const struct {
-    const char* hostname;
-    const char* normalised;
-  } cases[] = {{"\\[", "\\["}, {"\\[*", "[*"}, {"[\\:\\:1]", "[\\:\\:1]"}, {"{[}?", "{[}?"}};
-  for (const auto& c : cases) {
-    auto pattern = UrlPattern::create(UrlPatternInit{.hostname = c.hostname});
-    ASSERT_TRUE(pattern.has_value()) << c.hostname;
-    const std::string normalised = pattern->component(UrlPatternComponent::hostname);
-    EXPECT_EQ(normalised, c.normalised) << c.hostname;
-    auto again = UrlPattern::create(UrlPatternInit{.hostname = normalised});
-    ASSERT_TRUE(again.has_value()) << normalised << ": " << again.error().message;
-    EXPECT_EQ(again->component(UrlPatternComponent::hostname), normalised);
+  const std::pair<const char*, const char*> cases[] = {
+      {"\\[", "\\["}, {"\\[*", "[*"}, {"[\\:\\:1]", "[\\:\\:1]"}, {"{[}?", "{[}?"}};
+  for (const auto& [hostname, normalised] : cases) {
+    expect_normalised_reads_back(&UrlPatternInit::hostname, UrlPatternComponent::hostname, hostname,
+                                 normalised);
   }
 }
 
