@@ -51,23 +51,26 @@ std::expected<std::optional<int>, Error> optional_pixels(std::optional<double> v
 // The record's sizes and position in whole pixels, checked once when the window is made.
 std::expected<WindowPixels, Error> WindowPixels::of(const WindowSpec& spec) {
   WindowPixels out;
-  std::optional<Error> failed;  // the first measure out of range, in the record's order
+  std::optional<Error> failed;
+  // Checked in the record's order; the first measure out of range is the error.
   auto keep = [&failed](auto checked, auto& field) {
-    if (checked) {
-      field = *checked;
-    } else if (!failed) {
+    if (!checked) {
       failed = checked.error();
+      return false;
     }
+    field = *checked;
+    return true;
   };
-  keep(whole_pixels(spec.width, "width"), out.width);
-  keep(whole_pixels(spec.height, "height"), out.height);
-  keep(optional_pixels(spec.min_width, "minimum width", whole_pixels), out.min_width);
-  keep(optional_pixels(spec.min_height, "minimum height", whole_pixels), out.min_height);
-  keep(optional_pixels(spec.max_width, "maximum width", whole_pixels), out.max_width);
-  keep(optional_pixels(spec.max_height, "maximum height", whole_pixels), out.max_height);
-  keep(optional_pixels(spec.x, "x", screen_position), out.x);
-  keep(optional_pixels(spec.y, "y", screen_position), out.y);
-  if (failed) return std::unexpected(*failed);
+  if (!(keep(whole_pixels(spec.width, "width"), out.width) &&
+        keep(whole_pixels(spec.height, "height"), out.height) &&
+        keep(optional_pixels(spec.min_width, "minimum width", whole_pixels), out.min_width) &&
+        keep(optional_pixels(spec.min_height, "minimum height", whole_pixels), out.min_height) &&
+        keep(optional_pixels(spec.max_width, "maximum width", whole_pixels), out.max_width) &&
+        keep(optional_pixels(spec.max_height, "maximum height", whole_pixels), out.max_height) &&
+        keep(optional_pixels(spec.x, "x", screen_position), out.x) &&
+        keep(optional_pixels(spec.y, "y", screen_position), out.y))) {
+    return std::unexpected(*failed);
+  }
   return out;
 }
 
