@@ -24,5 +24,5 @@ set(ENV{PKG_CONFIG_LIBDIR} "${NOVRA_WINDOWS_DEPS_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# -municode -mwindows belong to the program alone (platform/windows/CMakeLists.txt): CMake's own
+# -municode -mwindows belong to the program alone (platform/win32/CMakeLists.txt): CMake's own
 # probe programs and the console test helpers enter through main().

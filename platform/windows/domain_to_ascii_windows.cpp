@@ -1,8 +1,8 @@
 // IDNA processing through the system's IdnToAscii (IDNA with the UTS #46 mapping).
 #include <string>
 
-#include "platform/windows/text_win32.h"
-#include "platform/windows/win32.h"
+#include "platform/windows/text_windows.h"
+#include "platform/windows/windows_api.h"
 #include "web/ascii.h"
 #include "web/url/domain_to_ascii.h"
 

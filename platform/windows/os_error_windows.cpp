@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "platform/windows/text_win32.h"
-#include "platform/windows/win32.h"
+#include "platform/windows/text_windows.h"
+#include "platform/windows/windows_api.h"
 #include "process/os_error.h"
 
 namespace novra::process {

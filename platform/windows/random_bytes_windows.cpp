@@ -2,7 +2,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/windows/win32.h"
+#include "platform/windows/windows_api.h"
 #include "process/random_bytes.h"
 
 namespace novra::process {

@@ -1,4 +1,4 @@
-#include "platform/windows/thread_identity_win32.h"
+#include "platform/windows/thread_identity_windows.h"
 #include "process/stack_overflow_report.h"
 
 namespace novra::process {

@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/windows/text_win32.h"
-#include "platform/windows/thread_identity_win32.h"
-#include "platform/windows/win32.h"
+#include "platform/windows/text_windows.h"
+#include "platform/windows/thread_identity_windows.h"
+#include "platform/windows/windows_api.h"
 #include "process/fatal_stop.h"
 #include "process/os_error.h"
 #include "process/thread.h"

@@ -68,7 +68,7 @@ TEST(ProgramIconIco, HoldsOne256EntryWithThePng) {
 }
 
 TEST(ExecutableResources, ManifestIsTheExactText) {
-  const auto manifest = read_source_file("resources/novra-wallet.manifest");
+  const auto manifest = read_source_file("platform/win32/package/novra-wallet.manifest");
   const std::string expected =
       " <assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">  <dependency>  "
       "<dependentAssembly>  <assemblyIdentity  type=\"win32\"  name=\"Microsoft.Windows.Common-Controls\"  "

@@ -1,0 +1,302 @@
+#include "platform/win32/engine_binding_win32.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/win32/engine_loader_win32.h"
+#include "platform/win32/engine_requests_win32.h"
+#include "platform/win32/engine_settings_win32.h"
+#include "platform/win32/webview2/com_handler.h"
+#include "platform/win32/webview2/com_text.h"
+#include "platform/win32/webview2/environment_options.h"
+#include "platform/windows/text_windows.h"
+#include "process/fatal_stop.h"
+#include "shell/request_body.h"
+
+namespace novra::platform::win32 {
+namespace {
+
+using namespace webview2;
+
+// The engine reports each step's completion through the message loop: run the loop until it
+// has, handing on a request to quit that arrives meanwhile.
+std::expected<void, Error> run_loop_until(const bool& done) {
+  MSG message{};
+  while (!done) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return std::unexpected(Error{"the event loop ended while the web engine was starting"});
+    }
+    if (got == -1) return std::unexpected(Error{"reading the message queue failed"});
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return {};
+}
+
+// The outcome of one asynchronous step of the engine, reported to a completion handler.
+template <typename Interface>
+struct Completion {
+  bool done = false;
+  HRESULT result = E_FAIL;
+  ComRef<Interface> object;
+
+  void complete(HRESULT outcome, Interface* made) {
+    result = outcome;
+    object = ComRef<Interface>::retain(made);
+    done = true;
+  }
+  std::expected<ComRef<Interface>, Error> wait(std::string_view what) {
+    if (auto waited = run_loop_until(done); !waited) return std::unexpected(std::move(waited.error()));
+    if (FAILED(result) || !object)
+      return std::unexpected(hresult_error(what, FAILED(result) ? result : E_POINTER));
+    return std::move(object);
+  }
+};
+
+// Takes the engine's text into the message, unless it is over the cap: its size is judged
+// from the engine's own UTF-16 text, which is copied only when it is within the cap.
+void take_page_message(LPWSTR text, PageMessage& message) {
+  const CoText owned(text);
+  if (text == nullptr) return;
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  const std::wstring_view wide(text);
+  if (shell::message_over_cap(
+          std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()))) {
+    message.too_large = true;
+    return;
+  }
+  message.text = to_utf8(wide);
+}
+
+// Page scripts run in the top frame only: the engine adds them to every frame.
+std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
+  auto wide = to_wide("if (window === window.top) {\n" + source + "\n}");
+  if (!wide) return std::unexpected(Error{"a page script is not UTF-8"});
+  return std::move(*wide);
+}
+
+class Win32EngineWebView final : public EngineWebView {
+ public:
+  Win32EngineWebView(HWND host, WebViewSpec spec) : host_(host), spec_(std::move(spec)) {}
+  ~Win32EngineWebView() override;
+  Win32EngineWebView(const Win32EngineWebView&) = delete;
+  Win32EngineWebView& operator=(const Win32EngineWebView&) = delete;
+
+  std::expected<void, Error> start(const EngineEnvironmentOptions& options);
+
+  void run_script(std::string_view script) override;
+  std::string current_url() const override;
+  void navigate(std::string_view address) override;
+  void fit_to_host() override;
+
+ private:
+  std::expected<void, Error> create_environment(const EngineEnvironmentOptions& options);
+  std::expected<void, Error> create_controller();
+  std::expected<void, Error> add_handlers();
+  std::expected<void, Error> add_scripts();
+  void on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args);
+
+  HWND host_;
+  WebViewSpec spec_;
+  ComRef<ICoreWebView2Environment> environment_;
+  ComRef<ICoreWebView2Controller> controller_;
+  ComRef<ICoreWebView2> web_view_;
+  std::vector<std::pair<EventToken, HRESULT (STDMETHODCALLTYPE ICoreWebView2::*)(EventToken)>> registrations_;
+  // Shared with the request handler the engine holds, which may outlive this object.
+  std::shared_ptr<EngineRequests> requests_;
+};
+
+Win32EngineWebView::~Win32EngineWebView() {
+  // Before the engine is told anything: a request it delivers while closing finds the web
+  // view gone.
+  if (requests_) requests_->web_view_gone();
+  if (web_view_)
+    for (const auto& [token, remove] : registrations_) (web_view_.get()->*remove)(token);
+  if (controller_) controller_->Close();
+}
+
+std::expected<void, Error> Win32EngineWebView::start(const EngineEnvironmentOptions& options) {
+  if (auto created = create_environment(options); !created) return created;
+  if (auto created = create_controller(); !created) return created;
+  if (const HRESULT result = controller_->get_CoreWebView2(web_view_.out()); FAILED(result) || !web_view_)
+    return std::unexpected(hresult_error("reaching the web view", FAILED(result) ? result : E_POINTER));
+  if (auto applied = apply_engine_settings(*web_view_.get(), spec_.settings); !applied) return applied;
+  if (auto added = add_handlers(); !added) return added;
+  if (auto added = add_scripts(); !added) return added;
+  fit_to_host();
+  if (const HRESULT result = controller_->put_IsVisible(TRUE); FAILED(result))
+    return std::unexpected(hresult_error("showing the web view", result));
+  return {};
+}
+
+std::expected<void, Error> Win32EngineWebView::create_environment(const EngineEnvironmentOptions& options) {
+  const auto& loader = engine_loader();
+  if (!loader) return std::unexpected(loader.error());
+  auto arguments = to_wide(options.browser_arguments);
+  auto language = to_wide(options.language);
+  auto version = to_wide(options.target_compatible_browser_version);
+  if (!arguments || !language || !version)
+    return std::unexpected(Error{"an environment option is not UTF-8"});
+  auto engine_options =
+      make_environment_options({std::move(*arguments), std::move(*language), std::move(*version)});
+
+  // Shared with the handler, which the engine may keep beyond this call.
+  auto state = std::make_shared<Completion<ICoreWebView2Environment>>();
+  auto completed = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+      [state](HRESULT result, ICoreWebView2Environment* environment) {
+        state->complete(result, environment);
+      });
+  const HRESULT started = loader->create_environment(nullptr, options.user_data_folder.c_str(),
+                                                     engine_options.get(), completed.get());
+  if (FAILED(started))
+    return std::unexpected(hresult_error("creating the web engine's environment", started));
+  auto environment = state->wait("creating the web engine's environment");
+  if (!environment) return std::unexpected(std::move(environment.error()));
+  environment_ = std::move(*environment);
+  return {};
+}
+
+std::expected<void, Error> Win32EngineWebView::create_controller() {
+  auto state = std::make_shared<Completion<ICoreWebView2Controller>>();
+  auto completed = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      [state](HRESULT result, ICoreWebView2Controller* controller) { state->complete(result, controller); });
+  const HRESULT started = environment_->CreateCoreWebView2Controller(host_, completed.get());
+  if (FAILED(started)) return std::unexpected(hresult_error("creating the web view", started));
+  auto controller = state->wait("creating the web view");
+  if (!controller) return std::unexpected(std::move(controller.error()));
+  controller_ = std::move(*controller);
+  return {};
+}
+
+std::expected<void, Error> Win32EngineWebView::add_handlers() {
+  requests_ = std::make_shared<EngineRequests>(environment_);
+  for (SchemeRegistration& registration : spec_.schemes) {
+    const std::string scheme = registration.scheme;
+    auto filter = requests_->add(std::move(registration));
+    if (!filter) return std::unexpected(std::move(filter.error()));
+    if (const HRESULT result =
+            web_view_->AddWebResourceRequestedFilter(filter->c_str(), kWebResourceContextAll);
+        FAILED(result))
+      return std::unexpected(hresult_error("intercepting the " + scheme + " scheme", result));
+  }
+  spec_.schemes.clear();
+
+  // The handlers live as long as this object: their registrations are removed in its destructor.
+  EventToken token{};
+  auto requested = make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+      [requests = requests_](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        // Held for the call: the shell's handler may close the web view, and the engine then
+        // lets go of this handler while it runs.
+        const std::shared_ptr<EngineRequests> keep = requests;
+        if (args != nullptr) keep->answer(*args);
+      });
+  if (const HRESULT result = web_view_->add_WebResourceRequested(requested.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("handling intercepted requests", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_WebResourceRequested);
+
+  auto message = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+        if (args != nullptr) on_web_message(*args);
+      });
+  if (const HRESULT result = web_view_->add_WebMessageReceived(message.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("handling page messages", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_WebMessageReceived);
+
+  // Without its browser process the window can show nothing more: end the run.
+  auto failed = make_handler<ICoreWebView2ProcessFailedEventHandler>(
+      [](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        ProcessFailedKind kind = kRenderProcessExited;
+        if (args != nullptr && SUCCEEDED(args->get_ProcessFailedKind(&kind)) && kind == kBrowserProcessExited)
+          fatal_stop("the web engine's browser process ended");
+      });
+  if (const HRESULT result = web_view_->add_ProcessFailed(failed.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the web engine's processes", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_ProcessFailed);
+  return {};
+}
+
+std::expected<void, Error> Win32EngineWebView::add_scripts() {
+  struct Pending {
+    std::size_t scripts = 0;
+    bool done = false;
+    HRESULT outcome = S_OK;
+  };
+  auto state = std::make_shared<Pending>(spec_.startup_scripts.size(), spec_.startup_scripts.empty(), S_OK);
+  auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+      [state](HRESULT result, LPCWSTR) {
+        if (FAILED(result) && SUCCEEDED(state->outcome)) state->outcome = result;
+        state->done = state->scripts == 0 || --state->scripts == 0;
+      });
+  for (const std::string& source : spec_.startup_scripts) {
+    auto script = top_frame_script(source);
+    if (!script) return std::unexpected(std::move(script.error()));
+    if (const HRESULT result = web_view_->AddScriptToExecuteOnDocumentCreated(script->c_str(), added.get());
+        FAILED(result))
+      return std::unexpected(hresult_error("adding a page script", result));
+  }
+  // Every script is in place before the first navigation.
+  if (auto waited = run_loop_until(state->done); !waited) return waited;
+  if (FAILED(state->outcome)) return std::unexpected(hresult_error("adding a page script", state->outcome));
+  return {};
+}
+
+void Win32EngineWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
+  if (!spec_.on_message) return;
+  LPWSTR source = nullptr;
+  if (FAILED(args.get_Source(&source))) return;
+  PageMessage message{.text = {}, .page_url = take_co_text(source), .too_large = false};
+  LPWSTR text = nullptr;
+  // Not a string: handed on in its JSON form.
+  if (FAILED(args.TryGetWebMessageAsString(&text)) && FAILED(args.get_WebMessageAsJson(&text))) return;
+  take_page_message(text, message);
+  spec_.on_message(*this, message);
+}
+
+void Win32EngineWebView::run_script(std::string_view script) {
+  auto wide = to_wide(script);
+  if (!wide) return;
+  // The result is not wanted; a page that is gone simply runs nothing.
+  auto ignored = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) {});
+  web_view_->ExecuteScript(wide->c_str(), ignored.get());
+}
+
+std::string Win32EngineWebView::current_url() const {
+  LPWSTR source = nullptr;
+  if (FAILED(web_view_->get_Source(&source))) return {};
+  return take_co_text(source);
+}
+
+void Win32EngineWebView::navigate(std::string_view address) {
+  auto wide = to_wide(address);
+  if (!wide) fatal_stop("the address to open is not UTF-8");
+  if (const HRESULT result = web_view_->Navigate(wide->c_str()); FAILED(result))
+    fatal_stop(hresult_error("opening " + std::string(address), result).message);
+}
+
+void Win32EngineWebView::fit_to_host() {
+  RECT bounds{};
+  if (controller_ && GetClientRect(host_, &bounds)) controller_->put_Bounds(bounds);
+}
+
+}  // namespace
+
+std::string user_interface_language() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH];
+  const int length =
+      LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0);
+  if (length <= 1) return {};
+  return to_utf8(std::wstring_view(name, static_cast<std::size_t>(length - 1)));
+}
+
+std::expected<std::unique_ptr<EngineWebView>, Error> create_engine_web_view(
+    HWND host_window, const EngineEnvironmentOptions& options, WebViewSpec params) {
+  auto web_view = std::make_unique<Win32EngineWebView>(host_window, std::move(params));
+  if (auto started = web_view->start(options); !started) return std::unexpected(std::move(started.error()));
+  return std::unique_ptr<EngineWebView>(std::move(web_view));
+}
+
+}  // namespace novra::platform::win32

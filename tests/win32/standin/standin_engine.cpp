@@ -1,0 +1,805 @@
+// A scripted stand-in for the web engine's loader library, built as WebView2Loader.dll for
+// the Wine tests. It implements the program's declarations of the engine's interfaces,
+// writes what the program asked of it to a JSON log (NOVRA_STANDIN_LOG), and once the
+// program has navigated, replays the steps of a scenario file (NOVRA_STANDIN_SCENARIO):
+// intercepted requests, page messages and a close of the window, one per timer tick, on
+// the program's own thread as the engine would. It also logs what the program made of each
+// step: whether it opened a request's body and how much of it it read, the scripts it ran,
+// and how far the process's resident peak grew while the program handled the step.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/win32/webview2/com_object.h"
+#include "platform/win32/webview2/com_ref.h"
+// clang-format off
+#include <psapi.h>
+// clang-format on
+
+using namespace novra::webview2;
+using nlohmann::json;
+
+namespace {
+
+// ---- text and log --------------------------------------------------------------------------
+
+std::string utf8(LPCWSTR wide) {
+  if (wide == nullptr) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(size > 0 ? size - 1 : 0, '\0');
+  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+std::wstring wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring result(size > 0 ? size - 1 : 0, L'\0');
+  if (size > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), size);
+  return result;
+}
+
+LPWSTR co_copy(const std::string& text) {
+  const std::wstring value = wide(text);
+  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((value.size() + 1) * sizeof(wchar_t)));
+  if (copy != nullptr) std::memcpy(copy, value.c_str(), (value.size() + 1) * sizeof(wchar_t));
+  return copy;
+}
+
+std::string take(LPWSTR text) {
+  std::string value = utf8(text);
+  CoTaskMemFree(text);
+  return value;
+}
+
+json& log() {
+  static json record = {{"version_queries", 0},
+                        {"settings", json::array()},
+                        {"filters", json::array()},
+                        {"scripts", json::array()},
+                        {"navigations", json::array()},
+                        {"bounds", json::array()},
+                        {"executed_scripts", json::array()},
+                        {"steps", json::array()},
+                        {"closed", false}};
+  return record;
+}
+
+void save_log() {
+  const char* path = std::getenv("NOVRA_STANDIN_LOG");
+  if (path == nullptr) return;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << log().dump(2) << '\n';
+}
+
+std::string stream_text(IStream* stream) {
+  std::string text;
+  if (stream == nullptr) return text;
+  LARGE_INTEGER start{};
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  char chunk[4096];
+  ULONG count = 0;
+  while (SUCCEEDED(stream->Read(chunk, sizeof chunk, &count)) && count > 0) text.append(chunk, count);
+  return text;
+}
+
+// The step being replayed, to which the program's answers are logged.
+std::optional<std::size_t> current_step;
+
+json& step_record(std::size_t index) {
+  return log()["steps"][index];
+}
+
+// ---- memory --------------------------------------------------------------------------------
+
+SIZE_T resident(bool peak) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize;
+}
+
+// How far the process's resident peak grows while `run` runs. Ballast first brings the
+// resident size up to the peak of earlier steps, so whatever the program touches meanwhile
+// raises the peak by as much.
+std::size_t peak_growth(const std::function<void()>& run) {
+  const SIZE_T ballast_size = resident(true) - resident(false) + (SIZE_T{1} << 20);
+  void* ballast = VirtualAlloc(nullptr, ballast_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (ballast != nullptr) std::memset(ballast, 1, ballast_size);
+  const SIZE_T before = resident(true);
+  run();
+  const SIZE_T after = resident(true);
+  if (ballast != nullptr) VirtualFree(ballast, 0, MEM_RELEASE);
+  return after > before ? after - before : 0;
+}
+
+// ---- tasks on the program's thread ---------------------------------------------------------
+
+std::deque<std::function<void()>>& tasks() {
+  static std::deque<std::function<void()>> queue;
+  return queue;
+}
+
+void CALLBACK run_next_task(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (tasks().empty()) return;
+  auto task = std::move(tasks().front());
+  tasks().pop_front();
+  task();
+  save_log();
+}
+
+void post(std::function<void()> task, UINT delay = 10) {
+  tasks().push_back(std::move(task));
+  SetTimer(nullptr, 0, delay, run_next_task);
+}
+
+// ---- COM objects ---------------------------------------------------------------------------
+
+// One object answering Interface and the interfaces it extends (Also...).
+template <typename Interface, typename... Also>
+using Object = ComObject<Interface, Also...>;
+
+template <typename T, typename... Args>
+ComRef<T> make(Args&&... args) {
+  return ComRef<T>::adopt(new T(std::forward<Args>(args)...));
+}
+
+#define NOT_USED(...) \
+  override {          \
+    return E_NOTIMPL; \
+  }
+
+class Deferral final : public Object<ICoreWebView2Deferral> {
+ public:
+  explicit Deferral(std::size_t step) : step_(step) {}
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    log()["steps"][step_]["completed"] = true;
+    save_log();
+    return S_OK;
+  }
+
+ private:
+  std::size_t step_;
+};
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// What a request's body stream hands out: its text, or `size` bytes of 'x' made as they are
+// read (so an over-cap body costs the stand-in nothing); once `fails_after` bytes are out, a
+// read fails.
+struct BodyScript {
+  std::string text;
+  std::size_t size = 0;
+  std::optional<std::size_t> fails_after;
+};
+
+class BodyStream final : public IStream {
+ public:
+  BodyStream(BodyScript script, std::size_t step) : script_(std::move(script)), step_(step) {
+    if (script_.size == 0) script_.size = script_.text.size();
+  }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
+      *object = static_cast<IStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG wanted, ULONG* read) override {
+    if (read != nullptr) *read = 0;
+    if (script_.fails_after && at_ >= *script_.fails_after) return STG_E_READFAULT;
+    const std::size_t end = script_.fails_after ? std::min(script_.size, *script_.fails_after) : script_.size;
+    const std::size_t count = std::min<std::size_t>(wanted, end - at_);
+    if (at_ < script_.text.size()) {
+      std::memcpy(buffer, script_.text.data() + at_, count);
+    } else {
+      std::memset(buffer, 'x', count);
+    }
+    at_ += count;
+    step_record(step_)["body_bytes_read"] = at_;
+    if (read != nullptr) *read = static_cast<ULONG>(count);
+    return count < wanted ? S_FALSE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  ~BodyStream() = default;
+  BodyScript script_;
+  std::size_t step_;
+  std::size_t at_ = 0;
+  std::atomic<ULONG> references_{1};
+};
+
+class HeaderIterator final : public Object<ICoreWebView2HttpHeadersCollectionIterator> {
+ public:
+  explicit HeaderIterator(HeaderList headers) : headers_(std::move(headers)) {}
+  HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) override {
+    if (at_ >= headers_.size()) return E_INVALIDARG;
+    *name = co_copy(headers_[at_].first);
+    *value = co_copy(headers_[at_].second);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_HasCurrentHeader(BOOL* has) override {
+    *has = at_ < headers_.size();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has_next) override {
+    if (at_ < headers_.size()) ++at_;
+    *has_next = at_ < headers_.size();
+    return S_OK;
+  }
+
+ private:
+  HeaderList headers_;
+  std::size_t at_ = 0;
+};
+
+class RequestHeaders final : public Object<ICoreWebView2HttpRequestHeaders> {
+ public:
+  explicit RequestHeaders(HeaderList headers) : headers_(std::move(headers)) {}
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR, LPWSTR*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      GetHeaders(LPCWSTR, ICoreWebView2HttpHeadersCollectionIterator**) NOT_USED() HRESULT STDMETHODCALLTYPE
+      Contains(LPCWSTR, BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR, LPCWSTR)
+          NOT_USED() HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR) NOT_USED() HRESULT STDMETHODCALLTYPE
+      GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator) override {
+    *iterator = new HeaderIterator(headers_);
+    return S_OK;
+  }
+
+ private:
+  HeaderList headers_;
+};
+
+class Request final : public Object<ICoreWebView2WebResourceRequest> {
+ public:
+  Request(std::string method, std::string uri, HeaderList headers, BodyScript body, std::size_t step)
+      : method_(std::move(method)),
+        uri_(std::move(uri)),
+        headers_(std::move(headers)),
+        body_(std::move(body)),
+        step_(step) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_copy(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_Method(LPWSTR* method) override {
+    *method = co_copy(method_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_Content(IStream** content) override {
+    step_record(step_)["content_opened"] = true;
+    const bool empty = body_.text.empty() && body_.size == 0;
+    *content = empty ? nullptr : new BodyStream(body_, step_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Content(IStream*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_Headers(ICoreWebView2HttpRequestHeaders** headers) override {
+    *headers = new RequestHeaders(headers_);
+    return S_OK;
+  }
+
+ private:
+  std::string method_, uri_;
+  HeaderList headers_;
+  BodyScript body_;
+  std::size_t step_;
+};
+
+class Response final : public Object<ICoreWebView2WebResourceResponse> {
+ public:
+  Response(IStream* content, int status, std::string reason, std::string headers)
+      : body_(stream_text(content)),
+        status_(status),
+        reason_(std::move(reason)),
+        headers_(std::move(headers)) {}
+  json record() const {
+    json record = {{"status", status_},
+                   {"reason", reason_},
+                   {"headers", headers_},
+                   {"body", body_},
+                   {"body_size", body_.size()}};
+    return record;
+  }
+  HRESULT STDMETHODCALLTYPE get_Content(IStream**) NOT_USED() HRESULT STDMETHODCALLTYPE put_Content(IStream*)
+      NOT_USED() HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders**)
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) override {
+    *status = status_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_StatusCode(int) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_ReasonPhrase(LPWSTR* reason) override {
+    *reason = co_copy(reason_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR) NOT_USED()
+
+      private : std::string body_;
+  int status_;
+  std::string reason_, headers_;
+};
+
+class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
+ public:
+  RequestedArgs(ComRef<ICoreWebView2WebResourceRequest> request, std::size_t step)
+      : request_(std::move(request)), step_(step) {}
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    *request = request_.get();
+    request_->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse**)
+      NOT_USED() HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+    log()["steps"][step_]["response"] = static_cast<Response*>(response)->record();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    log()["steps"][step_]["deferred"] = true;
+    *deferral = new Deferral(step_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ResourceContext(WebResourceContext* context) override {
+    *context = kWebResourceContextAll;
+    return S_OK;
+  }
+
+ private:
+  ComRef<ICoreWebView2WebResourceRequest> request_;
+  std::size_t step_;
+};
+
+// A message's text is made before the program is handed it, and handed over on the first
+// ask as the engine's own allocation, so that the program's handling of a large text can be
+// told from the making of it.
+class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
+ public:
+  MessageArgs(std::string source, std::wstring text)
+      : source_(std::move(source)), text_(std::move(text)), prepared_(co_copy_wide(text_)) {}
+  // `count` repeats of one UTF-16 unit, made in place.
+  MessageArgs(std::string source, wchar_t unit, std::size_t count) : source_(std::move(source)) {
+    prepared_ = static_cast<LPWSTR>(CoTaskMemAlloc((count + 1) * sizeof(wchar_t)));
+    if (prepared_ == nullptr) return;
+    std::fill_n(prepared_, count, unit);
+    prepared_[count] = L'\0';
+  }
+  ~MessageArgs() override { CoTaskMemFree(prepared_); }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
+    *source = co_copy(source_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
+    *value = co_copy(json(utf8(text_.c_str())).dump());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
+    *value = prepared_ != nullptr ? std::exchange(prepared_, nullptr) : co_copy_wide(text_);
+    return S_OK;
+  }
+
+ private:
+  static LPWSTR co_copy_wide(const std::wstring& text) {
+    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    return copy;
+  }
+
+  std::string source_;
+  std::wstring text_;
+  LPWSTR prepared_ = nullptr;
+};
+
+class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settings, ICoreWebView2Settings2,
+                                     ICoreWebView2Settings3, ICoreWebView2Settings4, ICoreWebView2Settings5,
+                                     ICoreWebView2Settings6, ICoreWebView2Settings7, ICoreWebView2Settings8> {
+ public:
+  // An older runtime offers the settings interfaces only up to NOVRA_STANDIN_SETTINGS_VERSION.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    static const GUID* const versions[] = {&kIid<ICoreWebView2Settings2>, &kIid<ICoreWebView2Settings3>,
+                                           &kIid<ICoreWebView2Settings4>, &kIid<ICoreWebView2Settings5>,
+                                           &kIid<ICoreWebView2Settings6>, &kIid<ICoreWebView2Settings7>,
+                                           &kIid<ICoreWebView2Settings8>, &kIid<ICoreWebView2Settings9>};
+    const char* limit = std::getenv("NOVRA_STANDIN_SETTINGS_VERSION");
+    const int newest = limit != nullptr ? std::atoi(limit) : 9;
+    for (int version = 2; version <= 9; ++version) {
+      if (iid == *versions[version - 2] && version > newest) {
+        if (object != nullptr) *object = nullptr;
+        return E_NOINTERFACE;
+      }
+    }
+    return ComObject::QueryInterface(iid, object);
+  }
+#define SETTING(Name)                                                  \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL*) override {               \
+    return E_NOTIMPL;                                                  \
+  }                                                                    \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {          \
+    log()["settings"].push_back(json::array({#Name, value != FALSE})); \
+    return S_OK;                                                       \
+  }
+  SETTING(IsScriptEnabled)
+  SETTING(IsWebMessageEnabled)
+  SETTING(AreDefaultScriptDialogsEnabled)
+  SETTING(IsStatusBarEnabled)
+  SETTING(AreDevToolsEnabled)
+  SETTING(AreDefaultContextMenusEnabled)
+  SETTING(AreHostObjectsAllowed)
+  SETTING(IsZoomControlEnabled)
+  SETTING(IsBuiltInErrorPageEnabled)
+  SETTING(AreBrowserAcceleratorKeysEnabled)
+  SETTING(IsPasswordAutosaveEnabled)
+  SETTING(IsGeneralAutofillEnabled)
+  SETTING(IsPinchZoomEnabled)
+  SETTING(IsSwipeNavigationEnabled)
+  SETTING(IsReputationCheckingRequired)
+  SETTING(IsNonClientRegionSupportEnabled)
+#undef SETTING
+  HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_UserAgent(LPCWSTR value) override {
+    log()["settings"].push_back(json::array({"UserAgent", utf8(value)}));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_HiddenPdfToolbarItems(int*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_HiddenPdfToolbarItems(int) NOT_USED()
+};
+
+class WebView;
+HWND the_host = nullptr;
+
+class WebView final : public Object<ICoreWebView2> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    *settings = new Settings();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
+    *uri = co_copy(source_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) NOT_USED()
+#define UNUSED_EVENT(Name)                                                     \
+  HRESULT STDMETHODCALLTYPE add_##Name(UnusedHandler*, EventToken*) override { \
+    return E_NOTIMPL;                                                          \
+  }                                                                            \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventToken) override {               \
+    return E_NOTIMPL;                                                          \
+  }
+      UNUSED_EVENT(NavigationStarting) UNUSED_EVENT(ContentLoading) UNUSED_EVENT(SourceChanged)
+          UNUSED_EVENT(HistoryChanged) UNUSED_EVENT(NavigationCompleted) UNUSED_EVENT(FrameNavigationStarting)
+              UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
+                  UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(NewWindowRequested)
+                      UNUSED_EVENT(DocumentTitleChanged) UNUSED_EVENT(ContainsFullScreenElementChanged)
+                          UNUSED_EVENT(WindowCloseRequested)
+#undef UNUSED_EVENT
+                              HRESULT STDMETHODCALLTYPE
+      add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler, EventToken* token) override {
+    process_failed_ = ComRef<ICoreWebView2ProcessFailedEventHandler>::retain(handler);
+    token->value = 3;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventToken) override {
+    process_failed_.reset();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
+    log()["scripts"].push_back(utf8(script));
+    auto done = ComRef<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler);
+    post([done] { done->Invoke(S_OK, L"script"); });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR)
+      NOT_USED() HRESULT STDMETHODCALLTYPE
+      ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
+    log()["executed_scripts"].push_back(utf8(script));
+    if (current_step && step_record(*current_step).contains("scripts"))
+      step_record(*current_step)["scripts"].push_back(utf8(script));
+    auto done = ComRef<ICoreWebView2ExecuteScriptCompletedHandler>::retain(handler);
+    post([done] {
+      if (done) done->Invoke(S_OK, L"null");
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CapturePreview(int, IStream*, UnusedHandler*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      Reload() NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR)
+          NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR)
+              NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                             EventToken* token) override {
+    message_ = ComRef<ICoreWebView2WebMessageReceivedEventHandler>::retain(handler);
+    token->value = 2;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventToken) override {
+    message_.reset();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, UnusedHandler*)
+      NOT_USED() HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_CanGoBack(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*)
+          NOT_USED() HRESULT STDMETHODCALLTYPE GoBack() NOT_USED() HRESULT STDMETHODCALLTYPE GoForward()
+              NOT_USED() HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR, IUnknown**)
+                  NOT_USED() HRESULT STDMETHODCALLTYPE Stop() NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_DocumentTitle(LPWSTR*) NOT_USED() HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*)
+          NOT_USED() HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR)
+              NOT_USED() HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_ContainsFullScreenElement(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                               EventToken* token) override {
+    requested_ = ComRef<ICoreWebView2WebResourceRequestedEventHandler>::retain(handler);
+    token->value = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventToken) override {
+    removed_requested_ = std::move(requested_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, WebResourceContext context) override {
+    log()["filters"].push_back(json::array({utf8(uri), static_cast<int>(context)}));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR, WebResourceContext) NOT_USED()
+
+      void replay(const json& step, std::size_t index);
+  void deliver_while_closing();
+
+ private:
+  void deliver_request(const json& request, std::size_t index,
+                       const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler);
+
+  std::string source_;
+  bool replaying_ = false;
+  ComRef<ICoreWebView2WebResourceRequestedEventHandler> requested_;
+  // A request the engine had already taken from the page when the web view began to close
+  // still reaches the handler registered when it was taken.
+  ComRef<ICoreWebView2WebResourceRequestedEventHandler> removed_requested_;
+  std::vector<std::pair<json, std::size_t>> closing_steps_;
+  ComRef<ICoreWebView2WebMessageReceivedEventHandler> message_;
+  ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed_;
+};
+
+// The invoke key as the bridge start-up script holds it, for the steps that must carry it.
+std::string invoke_key() {
+  static constexpr std::string_view marker = "const invokeKey = ";
+  for (const auto& script : log()["scripts"]) {
+    const std::string text = script.get<std::string>();
+    const auto at = text.find(marker);
+    if (at == std::string::npos) continue;
+    const auto start = at + marker.size();
+    return json::parse(text.substr(start, text.find(';', start) - start)).get<std::string>();
+  }
+  return {};
+}
+
+std::string with_key(std::string text) {
+  static constexpr std::string_view placeholder = "{invoke_key}";
+  for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder))
+    text.replace(at, placeholder.size(), invoke_key());
+  return text;
+}
+
+void WebView::deliver_request(const json& request, std::size_t index,
+                              const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler) {
+  json& record = step_record(index);
+  HeaderList headers;
+  for (const auto& header : request.value("headers", json::array()))
+    headers.emplace_back(header[0].get<std::string>(), with_key(header[1].get<std::string>()));
+  BodyScript body{.text = request.value("body", ""),
+                  .size = request.value("body_bytes", std::size_t{0}),
+                  .fails_after = std::nullopt};
+  if (request.contains("body_fails_after")) body.fails_after = request["body_fails_after"].get<std::size_t>();
+  auto made = make<Request>(request.value("method", "GET"), request["uri"].get<std::string>(),
+                            std::move(headers), std::move(body), index);
+  record["deferred"] = false;
+  record["completed"] = false;
+  record["content_opened"] = false;
+  record["body_bytes_read"] = 0;
+  auto args = make<RequestedArgs>(ComRef<ICoreWebView2WebResourceRequest>::retain(made.get()), index);
+  // Held for the call, as the engine holds a handler it is calling.
+  if (auto held = handler) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+}
+
+void WebView::replay(const json& step, std::size_t index) {
+  json& record = step_record(index);
+  record["name"] = step.value("name", "");
+  current_step = index;
+  if (step.contains("request")) {
+    deliver_request(step["request"], index, requested_);
+  } else if (step.contains("message")) {
+    const json& message = step["message"];
+    const std::string source = message["source"].get<std::string>();
+    ComRef<MessageArgs> args;
+    if (message.contains("repeat")) {
+      const std::wstring unit = wide(message["repeat"]["unit"].get<std::string>());
+      args = make<MessageArgs>(source, unit.empty() ? L'x' : unit[0],
+                               message["repeat"]["count"].get<std::size_t>());
+    } else {
+      args = make<MessageArgs>(source, wide(with_key(message["text"].get<std::string>())));
+    }
+    record["scripts"] = json::array();
+    if (auto held = message_) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+  } else if (step.value("close", false)) {
+    PostMessageW(the_host, WM_CLOSE, 0, 0);
+  }
+  current_step.reset();
+}
+
+void WebView::deliver_while_closing() {
+  for (const auto& [step, index] : closing_steps_) {
+    step_record(index)["name"] = step.value("name", "");
+    step_record(index)["delivered_while_closing"] = true;
+    current_step = index;
+    deliver_request(step["request"], index, requested_ ? requested_ : removed_requested_);
+    current_step.reset();
+  }
+  closing_steps_.clear();
+}
+
+HRESULT STDMETHODCALLTYPE WebView::Navigate(LPCWSTR uri) {
+  source_ = utf8(uri);
+  log()["navigations"].push_back(source_);
+  if (replaying_) return S_OK;
+  replaying_ = true;
+  const char* path = std::getenv("NOVRA_STANDIN_SCENARIO");
+  if (path == nullptr) return S_OK;
+  std::ifstream file(path, std::ios::binary);
+  const json scenario = json::parse(file, nullptr, false);
+  if (!scenario.is_array()) return S_OK;
+  for (std::size_t index = 0; index < scenario.size(); ++index) {
+    log()["steps"].push_back(json::object());
+    if (scenario[index].value("when", "") == "closing") {
+      closing_steps_.emplace_back(scenario[index], index);
+    } else {
+      post([this, step = scenario[index], index] { replay(step, index); }, 50);
+    }
+  }
+  return S_OK;
+}
+
+class Controller final : public Object<ICoreWebView2Controller> {
+ public:
+  explicit Controller(HWND parent) : parent_(parent) {}
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_IsVisible(BOOL visible) override {
+    log()["visible"] = visible != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_Bounds(RECT bounds) override {
+    log()["bounds"].push_back(json::array({bounds.left, bounds.top, bounds.right, bounds.bottom}));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_ZoomFactor(double) NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_ZoomFactorChanged(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      remove_ZoomFactorChanged(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE
+      SetBoundsAndZoomFactor(RECT, double) NOT_USED() HRESULT STDMETHODCALLTYPE MoveFocus(int)
+          NOT_USED() HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(UnusedHandler*, EventToken*)
+              NOT_USED() HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventToken)
+                  NOT_USED() HRESULT STDMETHODCALLTYPE add_GotFocus(UnusedHandler*, EventToken*)
+                      NOT_USED() HRESULT STDMETHODCALLTYPE remove_GotFocus(EventToken)
+                          NOT_USED() HRESULT STDMETHODCALLTYPE add_LostFocus(UnusedHandler*, EventToken*)
+                              NOT_USED() HRESULT STDMETHODCALLTYPE remove_LostFocus(EventToken)
+                                  NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_AcceleratorKeyPressed(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      remove_AcceleratorKeyPressed(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_ParentWindow(HWND* parent) override {
+    *parent = parent_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) NOT_USED() HRESULT STDMETHODCALLTYPE
+      NotifyParentWindowPositionChanged() NOT_USED() HRESULT STDMETHODCALLTYPE Close() override {
+    log()["closed"] = true;
+    web_view_->deliver_while_closing();
+    save_log();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) override {
+    *web_view = web_view_.get();
+    web_view_->AddRef();
+    return S_OK;
+  }
+
+ private:
+  HWND parent_;
+  ComRef<WebView> web_view_ = ComRef<WebView>::adopt(new WebView());
+};
+
+class Environment final : public Object<ICoreWebView2Environment> {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    the_host = parent;
+    char title[256] = {};
+    GetWindowTextA(parent, title, sizeof title);
+    log()["controller_parent_title"] = title;
+    auto done = ComRef<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(handler);
+    post([done, parent] {
+      auto controller = make<Controller>(parent);
+      done->Invoke(S_OK, controller.get());
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
+                                                      LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** response) override {
+    *response = new Response(content, status, utf8(reason), utf8(headers));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
+    *version = co_copy("143.0.3650.58");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(UnusedHandler*, EventToken*)
+      NOT_USED() HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventToken) NOT_USED()
+};
+
+std::string option(ICoreWebView2EnvironmentOptions* options,
+                   HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
+  LPWSTR value = nullptr;
+  if (options == nullptr || FAILED((options->*getter)(&value))) return "<failed>";
+  return take(value);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    GetAvailableCoreWebView2BrowserVersionString(PCWSTR browser_folder, LPWSTR* version) {
+  log()["version_queries"] = log()["version_queries"].get<int>() + 1;
+  log()["version_query_browser_folder"] =
+      browser_folder == nullptr ? json(nullptr) : json(utf8(browser_folder));
+  save_log();
+  if (version == nullptr) return E_POINTER;
+  *version = co_copy("143.0.3650.58");
+  return S_OK;
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  if (handler == nullptr) return E_POINTER;
+  log()["environment"] = {
+      {"browser_folder", browser_folder == nullptr ? json(nullptr) : json(utf8(browser_folder))},
+      {"user_data_folder", utf8(user_data_folder)},
+      {"additional_browser_arguments",
+       option(options, &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
+      {"language", option(options, &ICoreWebView2EnvironmentOptions::get_Language)},
+      {"target_compatible_browser_version",
+       option(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)},
+  };
+  save_log();
+  auto done = ComRef<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler);
+  post([done] {
+    auto environment = make<Environment>();
+    done->Invoke(S_OK, environment.get());
+  });
+  return S_OK;
+}
