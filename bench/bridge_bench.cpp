@@ -16,7 +16,7 @@ using namespace novra::shell;
 void BM_RefusedBridgeRequest(benchmark::State& state) {
   const auto table = novra::context::build_permission_table();
   Bridge bridge(std::string("0123456789abcdefghij"), table, make_builtin_command_registry());
-  const WebviewIdentity main_view{.window_label = "main", .webview_label = "main"};
+  const WebViewIdentity main_view{.window_label = "main", .webview_label = "main"};
   const HttpRequest request{.method = "POST",
                             .url = "ipc://localhost/plugin%3Awindow%7Cset_title",
                             .headers = {{"Content-Type", "application/json"},

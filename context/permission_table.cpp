@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "context/compiled_grants.h"
 #include "web/glob.h"
 
 namespace novra::context {
@@ -53,8 +54,8 @@ std::optional<std::vector<GrantEntry>> PermissionTable::resolve_access(std::stri
 }
 
 PermissionTable build_permission_table() {
-  // No capability is compiled in: the whole vocabulary, and no grant or scope at all.
-  return PermissionTable(shell_permission_manifests(), Grants{}, /*has_own_command_manifest=*/false);
+  return PermissionTable(shell_permission_manifests(), compiled_in_grants(),
+                         /*has_own_command_manifest=*/false);
 }
 
 }  // namespace novra::context

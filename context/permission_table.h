@@ -56,7 +56,7 @@ class PermissionTable {
 // Whether a grant's context admits this caller (local to local; remote by URL pattern).
 bool context_matches(const GrantContext& context, const CallerOrigin& caller);
 
-// Builds the compiled-in table (full vocabulary, empty grants).
+// Builds the compiled-in table: the full vocabulary and compiled_in_grants().
 PermissionTable build_permission_table();
 
 }  // namespace novra::context

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "context/command_groups.h"
+
 namespace novra::context {
 namespace {
 
@@ -678,12 +680,8 @@ const PermissionManifest* find_manifest(std::span<const ManifestEntry> manifests
 }
 
 std::string command_key(std::string_view group_key, std::string_view command) {
-  if (group_key.empty()) return std::string(command);
-  constexpr std::string_view kCorePrefix = "core:";
-  if (group_key.starts_with(kCorePrefix)) group_key.remove_prefix(kCorePrefix.size());
-  std::string key = "plugin:";
-  key.append(group_key).append("|").append(command);
-  return key;
+  const CommandGroupInfo* group = find_command_group_by_permission_set(group_key);
+  return compose_command_key(group != nullptr ? group->name : group_key, command);
 }
 
 }  // namespace novra::context

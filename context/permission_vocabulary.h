@@ -56,8 +56,9 @@ std::span<const ManifestEntry> shell_permission_manifests();
 // The manifest for a group key, or nullptr.
 const PermissionManifest* find_manifest(std::span<const ManifestEntry> manifests, std::string_view group_key);
 
-// "plugin:<group>|<command>" for a group key "core:<group>"; the bare name for the program's own
-// commands (an empty group key).
+// The command key of a manifest's command: the key of the group whose permission set the group
+// key names (context/command_groups.h); the bare name for the program's own commands (an empty
+// group key).
 std::string command_key(std::string_view group_key, std::string_view command);
 
 }  // namespace novra::context

@@ -4,6 +4,8 @@
 #   scripts/fuzz.sh [seconds] [target ...]
 #       Each target for the given number of seconds (default 30), one after another, from its
 #       committed seeds. Fails on the first finding.
+#   scripts/fuzz.sh --build [target ...]
+#       Builds the targets and runs nothing.
 #   scripts/fuzz.sh --campaign [target ...]
 #       Each target until 10 million executions or 20 minutes, whichever comes first, two at a
 #       time; then a table of executions, executions per second (of wall-clock and of processor
@@ -22,6 +24,7 @@ fi
 
 mode=short
 case "${1:-}" in
+  --build) mode=build; shift ;;
   --campaign) mode=campaign; shift ;;
   --minimise) mode=minimise; shift ;;
   *) seconds="${1:-30}"; shift || true ;;
@@ -31,6 +34,7 @@ cmake --preset fuzz >/dev/null
 build_targets=("$@")
 [ ${#build_targets[@]} -eq 0 ] && build_targets=(all_fuzz_targets)
 cmake --build --preset fuzz -j "$(nproc)" --target "${build_targets[@]}"
+[ "$mode" = build ] && exit 0
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -2,7 +2,10 @@
 # Cross-builds the libraries that Debian ships for Linux only (Brotli, PCRE2) for 64-bit Windows,
 # from Debian's own source packages, into build/windows-deps/prefix. A private deb-src list and
 # private apt state keep the system's apt set-up untouched. Safe to run again: finished
-# libraries are kept.
+# libraries are kept, and also copied to a cache outside the checkout
+# (NOVRA_WINDOWS_DEPS_CACHE, default ~/.cache/novra-wallet/windows-deps), one folder per source
+# version and compiler, which later clones on this machine use instead of building again.
+# Usage: scripts/windows-deps.sh [--fetch]   (--fetch: download the sources, build nothing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -18,10 +21,8 @@ if [ ! -d "$prefix/include/nlohmann" ]; then
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 fi
 
-if [ -f "$prefix/lib/libbrotlidec.a" ] && [ -f "$prefix/lib/libpcre2-8.a" ]; then
-  exit 0
-fi
-echo "-- cross-building Brotli and PCRE2 for Windows from Debian's source packages (a few minutes)"
+finished() { [ -f "$prefix/lib/libbrotlidec.a" ] && [ -f "$prefix/lib/libpcre2-8.a" ]; }
+finished && exit 0
 
 cat >"$work/apt/sources.list" <<'LIST'
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
@@ -36,6 +37,18 @@ apt_private=(
   -o APT::Sandbox::User=root
 )
 apt-get "${apt_private[@]}" -q update >/dev/null
+
+# The cache key: the two source versions, the cross compiler's version and this script.
+source_version() { apt-cache "${apt_private[@]}" showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
+cache_root=${NOVRA_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/novra-wallet/windows-deps}
+cache_key=$({ source_version brotli; source_version pcre2; x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || true
+  cat "$0"; } | sha256sum | cut -c1-16)
+cached="$cache_root/$cache_key"
+if [ "${1:-}" != --fetch ] && [ -f "$cached/lib/libbrotlidec.a" ] && [ -f "$cached/lib/libpcre2-8.a" ]; then
+  echo "-- Brotli and PCRE2 for Windows from the cache ($cached)"
+  cp -a "$cached/." "$prefix/"
+  exit 0
+fi
 
 fetch_source() {  # package -> prints the unpacked source folder
   local package="$1"
@@ -59,6 +72,12 @@ cross_cmake() {  # source-dir build-dir cmake-options...
   cmake --install "$build" >/dev/null
 }
 
+if [ "${1:-}" = --fetch ]; then
+  [ -f "$cached/lib/libpcre2-8.a" ] || { fetch_source brotli >/dev/null; fetch_source pcre2 >/dev/null; }
+  exit 0
+fi
+
+echo "-- cross-building Brotli and PCRE2 for Windows from Debian's source packages (a few minutes)"
 if [ ! -f "$prefix/lib/libbrotlidec.a" ]; then
   echo "-- Brotli for Windows"
   brotli_source=$(fetch_source brotli) || exit 1
@@ -85,3 +104,8 @@ rm -f "$prefix"/lib/*.dll.a "$prefix"/bin/*.dll
 sed -i 's/^Requires.private:/Requires:/' "$prefix"/lib/pkgconfig/libbrotli*.pc
 grep -q PCRE2_STATIC "$prefix/lib/pkgconfig/libpcre2-8.pc" ||
   sed -i 's/^Cflags: \(.*\)$/Cflags: \1 -DPCRE2_STATIC/' "$prefix/lib/pkgconfig/libpcre2-8.pc"
+
+mkdir -p "$cache_root"
+rm -rf "$cached.partial"
+cp -a "$prefix" "$cached.partial" && rm -rf "$cached" && mv "$cached.partial" "$cached" ||
+  echo "-- could not keep the libraries in $cache_root (not needed)" >&2

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "context/command_groups.h"
 #include "context/window_label.h"
 #include "process/fatal_stop.h"
-#include "shell/bridge/names.h"
 #include "shell/browser_arguments.h"
 #include "shell/data_folder.h"
 #include "shell/missing_runtime_dialog.h"
@@ -47,9 +47,9 @@ std::expected<void, Error> WindowShell::set_up() {
   event_loop_ = std::move(*event_loop);
   runtime_installed_ = platform_.engine_version().has_value();
 
-  for (const auto group : kBuiltInCommandGroups) bridge_.register_group(group);
-  // The command line was taken when the shell was made; it is kept and never interpreted.
-  bridge_.register_group(kChannelGroup);
+  for (const auto& group : context::kCommandGroups) {
+    if (group.handler != context::GroupHandler::not_registered) bridge_.register_group(group.name);
+  }
   return bridge_.initialise_groups();
 }
 

@@ -3,7 +3,6 @@
 // The window shell's set-up and event loop over the platform interface: the order of set-up,
 // the windows created when the loop is ready, their web views, and the end of the run.
 
-#include <array>
 #include <cstddef>
 #include <expected>
 #include <functional>
@@ -18,10 +17,6 @@
 #include "web/error.h"
 
 namespace novra::shell {
-
-// Built-in command groups, registered in this order, then the data-channel group (kChannelGroup).
-inline constexpr std::array<std::string_view, 8> kBuiltInCommandGroups = {
-    "path", "event", "window", "webview", "app", "resources", "image", "menu"};
 
 // Set only for a fixed-runtime install, so that the engine loader uses that copy.
 inline constexpr std::string_view kEngineFolderVariable = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";

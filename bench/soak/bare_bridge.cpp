@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "context/command_groups.h"
+#include "platform/gtk/page_bridge_names.h"
 #include "shell/bridge/call.h"
 #include "shell/bridge/message.h"
 #include "shell/bridge/names.h"
@@ -83,10 +85,10 @@ int main() {
   gtk_init(nullptr, nullptr);
 
   const std::string bridge_script = novra::shell::render_bridge_script({
-      .os_name = novra::shell::kOsNameLinux,
-      .channel_fetch_command = novra::shell::kChannelFetchCommand,
+      .os_name = novra::platform::kGtkOsName,
+      .channel_fetch_command = novra::context::kChannelFetchCommand,
       .invoke_key = "soak-baseline",
-      .process_message_function = novra::shell::kLinuxProcessMessageFunction,
+      .process_message_function = novra::platform::kGtkMessagePostFunction,
   });
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   for (const std::string& source : novra::shell::page_scripts(

@@ -106,7 +106,7 @@ void GtkPlatform::open_with_default_browser(std::string_view address) {
 }
 
 std::string_view GtkPlatform::message_post_expression() const {
-  return shell::kLinuxProcessMessageFunction;
+  return kGtkMessagePostFunction;
 }
 
 std::unique_ptr<Platform> make_platform() {

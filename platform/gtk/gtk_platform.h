@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gtk/engine_environment.h"
+#include "platform/gtk/page_bridge_names.h"
 #include "platform/platform.h"
 #include "shell/bridge/names.h"
 
@@ -30,7 +31,7 @@ class GtkPlatform final : public Platform {
   void show_error_dialog(const ErrorDialog& dialog) override;
   void open_with_default_browser(std::string_view address) override;
 
-  std::string_view os_name() const override { return shell::kOsNameLinux; }
+  std::string_view os_name() const override { return kGtkOsName; }
   std::string_view message_post_expression() const override;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "context/command_groups.h"
 #include "shell/bridge/json_text.h"
 #include "shell/bridge/names.h"
 #include "shell/bridge/text.h"
@@ -10,7 +11,6 @@
 namespace novra::shell {
 namespace {
 
-constexpr std::string_view kGroupPrefix = "plugin:";
 constexpr std::string_view kLocalhost = "localhost";
 // A real key is 20 characters; anything much longer is cut so a page cannot flood the log.
 constexpr std::size_t kLoggedKeyLimit = 64;
@@ -70,20 +70,8 @@ context::CallerOrigin classify_caller(const web::Url& caller_url, OwnOriginForm 
   return context::RemoteCaller{caller_url};
 }
 
-CommandKeyParts split_command_key(std::string_view command_key) {
-  if (command_key.size() < kGroupPrefix.size() || !command_key.starts_with(kGroupPrefix)) return {};
-  const std::string_view rest = command_key.substr(kGroupPrefix.size());
-  const auto bar = rest.find('|');
-  CommandKeyParts parts{.is_group_command = true, .group = rest.substr(0, bar), .command = {}};
-  if (bar != std::string_view::npos) {
-    const std::string_view after = rest.substr(bar + 1);
-    parts.command = after.substr(0, after.find('|'));
-  }
-  return parts;
-}
-
 AccessResolver permission_table_resolver(const context::PermissionTable& table, std::mutex& table_mutex) {
-  return [&table, &table_mutex](std::string_view command_key, const WebviewIdentity& webview,
+  return [&table, &table_mutex](std::string_view command_key, const WebViewIdentity& webview,
                                 const context::CallerOrigin& caller) {
     std::lock_guard lock(table_mutex);
     return AccessDecision{
@@ -93,7 +81,7 @@ AccessResolver permission_table_resolver(const context::PermissionTable& table, 
   };
 }
 
-void admit(const AdmissionGates& gates, const AdmittedCall& call, const WebviewIdentity& webview,
+void admit(const AdmissionGates& gates, const BridgeCall& call, const WebViewIdentity& webview,
            ReplySink sink) {
   const context::CallerOrigin caller = classify_caller(call.caller_url, gates.own_origin_form);
 
@@ -103,11 +91,11 @@ void admit(const AdmissionGates& gates, const AdmittedCall& call, const WebviewI
   }
 
   const AccessDecision access = gates.resolve_access(call.command_key, webview, caller);
-  const CommandKeyParts key = split_command_key(call.command_key);
+  const context::CommandKeyParts key = context::split_command_key(call.command_key);
 
   const bool is_local = std::holds_alternative<context::LocalCaller>(caller);
   const bool check_applies = !(is_local && !access.own_command_manifest && !key.is_group_command);
-  if (check_applies && !access.granted && call.command_key != kChannelFetchCommand) {
+  if (check_applies && !access.granted && call.command_key != context::kChannelFetchCommand) {
     sink.reply(Reply::failure_text(fill_braces("Command {} not allowed by ACL", call.command_key)));
     return;
   }

@@ -25,24 +25,17 @@ context::CallerOrigin classify_caller(
     const web::Url& caller_url, OwnOriginForm form,
     std::span<const std::string_view> registered_schemes = kRegisteredSchemes);
 
-struct CommandKeyParts {
-  bool is_group_command = false;
-  std::string_view group;    // text after "plugin:" up to the first "|"
-  std::string_view command;  // text after that "|" up to the next one; empty when there is none
-};
-CommandKeyParts split_command_key(std::string_view command_key);
-
 struct AccessDecision {
   bool granted = false;               // access resolution found grant entries
   bool own_command_manifest = false;  // the table holds a manifest for the program's own commands
 };
 using AccessResolver = std::function<AccessDecision(
-    std::string_view command_key, const WebviewIdentity& webview, const context::CallerOrigin& caller)>;
+    std::string_view command_key, const WebViewIdentity& webview, const context::CallerOrigin& caller)>;
 // Resolves against the table under its lock; the table and the mutex must outlive the resolver.
 AccessResolver permission_table_resolver(const context::PermissionTable& table, std::mutex& table_mutex);
 
 // Bare command names of the program's own; says whether it handled the call.
-using OwnCommandHandler = std::function<bool(const AdmittedCall& call, ReplySink& sink)>;
+using OwnCommandHandler = std::function<bool(const BridgeCall& call, ReplySink& sink)>;
 
 struct AdmissionGates {
   OwnOriginForm own_origin_form;
@@ -55,7 +48,7 @@ struct AdmissionGates {
 
 // Runs the gates in order and replies at most once. A wrong invoke key writes one line to
 // standard error and drops the call without any reply.
-void admit(const AdmissionGates& gates, const AdmittedCall& call, const WebviewIdentity& webview,
+void admit(const AdmissionGates& gates, const BridgeCall& call, const WebViewIdentity& webview,
            ReplySink sink);
 
 }  // namespace novra::shell

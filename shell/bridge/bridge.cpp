@@ -51,7 +51,7 @@ void Bridge::set_own_command_handler(OwnCommandHandler handler) {
   state_->own_command_handler = std::move(handler);
 }
 
-HttpResponse Bridge::handle_request(HttpRequest request, const WebviewIdentity* webview) {
+HttpResponse Bridge::handle_request(HttpRequest request, const WebViewIdentity* webview) {
   if (request.method == "OPTIONS") return bridge_options_response();
   if (request.method != "POST") return bridge_text_response(405, "only POST and OPTIONS are allowed");
   if (webview == nullptr) return bridge_text_response(500, "failed to acquire webview reference");
@@ -76,7 +76,7 @@ HttpResponse Bridge::handle_request(HttpRequest request, const WebviewIdentity* 
   return dropped_call_response();
 }
 
-void Bridge::handle_message(std::string_view json, const WebviewIdentity& webview, std::string_view page_url,
+void Bridge::handle_message(std::string_view json, const WebViewIdentity& webview, std::string_view page_url,
                             ScriptRunner run_script) {
   // Before the first load commits there is no page to have sent it, and none to answer.
   if (page_url.empty()) return;
@@ -101,7 +101,7 @@ void Bridge::refuse_oversized_message(const ScriptRunner& run_script) {
   run_script(console_error_script(kOversizedCall));
 }
 
-void Bridge::admit(const AdmittedCall& call, const WebviewIdentity& webview, ReplySink sink) {
+void Bridge::admit(const BridgeCall& call, const WebViewIdentity& webview, ReplySink sink) {
   const AdmissionGates gates{.own_origin_form = state_->own_origin_form,
                              .invoke_key = state_->invoke_key,
                              .resolve_access = state_->resolve_access,

@@ -40,12 +40,12 @@ class Bridge {
 
   // One request to the bridge scheme. webview is null when the web view that owns the request
   // no longer exists.
-  HttpResponse handle_request(HttpRequest request, const WebviewIdentity* webview);
+  HttpResponse handle_request(HttpRequest request, const WebViewIdentity* webview);
 
   // One bridge message posted by the page at page_url, the address of the last committed
   // top-level load (empty while none is: the message is dropped). Replies run through
   // run_script, which the reply's sink keeps.
-  void handle_message(std::string_view json, const WebviewIdentity& webview, std::string_view page_url,
+  void handle_message(std::string_view json, const WebViewIdentity& webview, std::string_view page_url,
                       ScriptRunner run_script);
 
   // A message over kMaxRequestBody, which the platform did not read: refused as an over-cap
@@ -53,7 +53,7 @@ class Bridge {
   static void refuse_oversized_message(const ScriptRunner& run_script);
 
   // Admission of a call already parsed; replies at most once through the sink.
-  void admit(const AdmittedCall& call, const WebviewIdentity& webview, ReplySink sink);
+  void admit(const BridgeCall& call, const WebViewIdentity& webview, ReplySink sink);
 
  private:
   struct State;

@@ -19,7 +19,7 @@
 namespace novra::shell {
 
 // Which web view a call or request came from. The platform fills it in.
-struct WebviewIdentity {
+struct WebViewIdentity {
   std::string window_label;
   std::string webview_label;
 };
@@ -39,7 +39,7 @@ using CallBody = std::variant<nlohmann::json, std::vector<std::uint8_t>, Checked
 // The arguments as a JSON value; nothing when they are raw bytes.
 std::optional<nlohmann::json> json_arguments(const CallBody& body);
 
-struct AdmittedCall {
+struct BridgeCall {
   std::string command_key;
   std::uint32_t callback = 0;
   std::uint32_t error_callback = 0;

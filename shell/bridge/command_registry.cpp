@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "context/command_groups.h"
 #include "shell/bridge/data_channel.h"
-#include "shell/bridge/names.h"
-#include "shell/window_shell.h"
 
 namespace novra::shell {
 namespace {
@@ -13,7 +12,7 @@ namespace {
 // commands is carried out for a page.
 class InertGroup final : public CommandGroup {
  public:
-  bool handle(std::string_view, const AdmittedCall&, ReplySink&) override { return false; }
+  bool handle(std::string_view, const BridgeCall&, ReplySink&) override { return false; }
 };
 
 }  // namespace
@@ -43,18 +42,24 @@ std::vector<std::string> CommandRegistry::names() const {
 }
 
 std::unique_ptr<CommandGroup> make_builtin_group(std::string_view name) {
-  if (name == kChannelGroup) return std::make_unique<DataChannelGroup>();
-  if (std::ranges::find(kBuiltInCommandGroups, name) != kBuiltInCommandGroups.end()) {
-    return std::make_unique<InertGroup>();
+  const context::CommandGroupInfo* group = context::find_command_group(name);
+  if (group == nullptr) return nullptr;
+  switch (group->handler) {
+    case context::GroupHandler::not_registered:
+      return nullptr;
+    case context::GroupHandler::inert:
+      return std::make_unique<InertGroup>();
+    case context::GroupHandler::data_channel:
+      return std::make_unique<DataChannelGroup>();
   }
   return nullptr;
 }
 
 CommandRegistry make_builtin_command_registry() {
   CommandRegistry registry;
-  for (const std::string_view name : kBuiltInCommandGroups)
-    registry.add(std::string(name), make_builtin_group(name));
-  registry.add(std::string(kChannelGroup), make_builtin_group(kChannelGroup));
+  for (const auto& group : context::kCommandGroups) {
+    if (auto made = make_builtin_group(group.name)) registry.add(std::string(group.name), std::move(made));
+  }
   return registry;
 }
 

@@ -17,7 +17,7 @@ class CommandGroup {
   virtual ~CommandGroup() = default;
   // Handles `command` when the group knows it, replying through the sink, and says whether it
   // did. A group that returns false must not have replied.
-  virtual bool handle(std::string_view command, const AdmittedCall& call, ReplySink& sink) = 0;
+  virtual bool handle(std::string_view command, const BridgeCall& call, ReplySink& sink) = 0;
 };
 
 class CommandRegistry {
@@ -31,12 +31,12 @@ class CommandRegistry {
   std::vector<std::pair<std::string, std::unique_ptr<CommandGroup>>> groups_;
 };
 
-// The group the shell registers under a built-in name: the data channel for its name, one
-// that handles nothing for the others; nothing for a name that is not built in.
+// The group the shell registers under a name of context::kCommandGroups, made for its handler
+// there; nothing for a name the table does not register.
 std::unique_ptr<CommandGroup> make_builtin_group(std::string_view name);
 
-// The registry the shell's set-up builds: each of kBuiltInCommandGroups, then the data-channel
-// group, made by make_builtin_group. Tests, benchmarks and fuzz targets use this one.
+// The registry the shell's set-up builds: each registered group of context::kCommandGroups in
+// the table's order, made by make_builtin_group. Tests, benchmarks and fuzz targets use this one.
 CommandRegistry make_builtin_command_registry();
 
 }  // namespace novra::shell

@@ -22,7 +22,7 @@ void DataChannelGroup::queue(std::uint32_t channel, std::vector<std::uint8_t> da
   queued_[channel] = std::move(data);
 }
 
-bool DataChannelGroup::handle(std::string_view command, const AdmittedCall& call, ReplySink& sink) {
+bool DataChannelGroup::handle(std::string_view command, const BridgeCall& call, ReplySink& sink) {
   if (command != kFetchCommand) return false;
   auto header = find_header(call.headers, kChannelIdHeader);
   std::optional<std::uint32_t> channel;

@@ -21,7 +21,7 @@ class DataChannelGroup final : public CommandGroup {
  public:
   // Queues bytes for a channel, replacing what was there.
   void queue(std::uint32_t channel, std::vector<std::uint8_t> data);
-  bool handle(std::string_view command, const AdmittedCall& call, ReplySink& sink) override;
+  bool handle(std::string_view command, const BridgeCall& call, ReplySink& sink) override;
 
  private:
   std::mutex mutex_;

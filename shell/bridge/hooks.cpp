@@ -23,7 +23,7 @@ struct HookState {
 };
 
 WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const WindowSetup& setup) {
-  const WebviewIdentity identity{.window_label = setup.label, .webview_label = setup.label};
+  const WebViewIdentity identity{.window_label = setup.label, .webview_label = setup.label};
   const std::string window_origin = window_origin_of(setup.first_address);
   // The groups are complete once the shell has set up; a web view made without that set-up
   // gets a bridge over the groups registered so far.

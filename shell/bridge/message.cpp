@@ -58,7 +58,7 @@ std::expected<Headers, Error> option_headers(const Json& message) {
 
 }  // namespace
 
-std::expected<AdmittedCall, Error> parse_bridge_message(std::string_view json, std::string_view page_url) {
+std::expected<BridgeCall, Error> parse_bridge_message(std::string_view json, std::string_view page_url) {
   Json message;
   try {
     message = Json::parse(json);
@@ -67,7 +67,7 @@ std::expected<AdmittedCall, Error> parse_bridge_message(std::string_view json, s
   }
   if (!message.is_object()) return std::unexpected(Error{"message must be a JSON object"});
 
-  AdmittedCall call;
+  BridgeCall call;
   auto command_key = text_member(message, "cmd");
   if (!command_key) return std::unexpected(command_key.error());
   call.command_key = std::move(*command_key);

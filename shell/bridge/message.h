@@ -13,7 +13,7 @@
 namespace novra::shell {
 
 // Parses a message; page_url is the address of the page that posted it.
-std::expected<AdmittedCall, Error> parse_bridge_message(std::string_view json, std::string_view page_url);
+std::expected<BridgeCall, Error> parse_bridge_message(std::string_view json, std::string_view page_url);
 
 // The script that hands a reply to the page's callback runner.
 std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error_callback);

@@ -33,18 +33,9 @@ inline constexpr std::string_view kResponseStatusHeader = "Novra-Response";
 // Bridge-message member that carries the invoke key.
 inline constexpr std::string_view kInvokeKeyMember = "invokeKey";
 
-// The data-channel group and its one command.
-inline constexpr std::string_view kChannelGroup = "channel";
-inline constexpr std::string_view kChannelFetchCommand = "plugin:channel|fetch";
-
-// Operating-system name the bridge script reports.
-inline constexpr std::string_view kOsNameLinux = "linux";
+// The Windows layer's operating-system name and message-post expression, which belong in that
+// layer (as the GTK layer's are in platform/gtk/page_bridge_names.h) once its folder is split.
 inline constexpr std::string_view kOsNameWindows = "windows";
-
-// How each platform's bridge script posts a bridge message: called with the message as JSON
-// text. A function, so the caller need not keep postMessage bound to its handler object.
-inline constexpr std::string_view kLinuxProcessMessageFunction =
-    "(message) => window.webkit.messageHandlers.ipc.postMessage(message)";
 inline constexpr std::string_view kWindowsProcessMessageFunction = "window.chrome.webview.postMessage";
 
 }  // namespace novra::shell

@@ -82,8 +82,8 @@ HttpResponse with_cors(HttpResponse response) {
 
 }  // namespace
 
-std::expected<AdmittedCall, Error> parse_bridge_request(HttpRequest request, OriginCache& origins) {
-  AdmittedCall call;
+std::expected<BridgeCall, Error> parse_bridge_request(HttpRequest request, OriginCache& origins) {
+  BridgeCall call;
   std::string_view path = request_path(request.url);
   if (path.starts_with('/')) path.remove_prefix(1);
   call.command_key = web::percent_decode_utf8_lossy(path);

@@ -14,7 +14,7 @@ namespace novra::shell {
 
 // Parses path, content type, invoke key, Origin, both callback headers and body, in that
 // order, stopping at the first failure with its text. The call keeps the request's headers.
-std::expected<AdmittedCall, Error> parse_bridge_request(HttpRequest request, OriginCache& origins);
+std::expected<BridgeCall, Error> parse_bridge_request(HttpRequest request, OriginCache& origins);
 
 // 200 with the response-status header "ok" or "error" and the reply's body.
 HttpResponse bridge_reply_response(const Reply& reply);

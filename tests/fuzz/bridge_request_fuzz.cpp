@@ -29,7 +29,7 @@ std::string_view next_field(std::string_view& input) {
 // must build into a value.
 class ArgumentsGroup final : public novra::shell::CommandGroup {
  public:
-  bool handle(std::string_view, const novra::shell::AdmittedCall& call,
+  bool handle(std::string_view, const novra::shell::BridgeCall& call,
               novra::shell::ReplySink& sink) override {
     const auto value = novra::shell::json_arguments(call.body);
     if (std::holds_alternative<novra::shell::CheckedJsonText>(call.body) &&
@@ -48,7 +48,7 @@ novra::shell::Bridge granting_bridge() {
   registry.add("args", std::make_unique<ArgumentsGroup>());
   return Bridge(
       std::string(kKey),
-      [](std::string_view, const WebviewIdentity&, const novra::context::CallerOrigin&) {
+      [](std::string_view, const WebViewIdentity&, const novra::context::CallerOrigin&) {
         return AccessDecision{.granted = true, .own_command_manifest = false};
       },
       std::move(registry));
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const novra::context::PermissionTable table = novra::context::build_permission_table();
   static Bridge refusing(std::string(kKey), table, make_builtin_command_registry());
   static Bridge granting = granting_bridge();
-  static const WebviewIdentity main_view{.window_label = "main", .webview_label = "main"};
+  static const WebViewIdentity main_view{.window_label = "main", .webview_label = "main"};
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::uint8_t selector = input.empty() ? 0 : static_cast<std::uint8_t>(input.front());

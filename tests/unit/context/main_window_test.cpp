@@ -1,51 +1,37 @@
+#include "context/main_window.h"
+
 #include <gtest/gtest.h>
 
-#include "context/app_context.h"
-#include "shell/bridge/hooks.h"
-#include "shell/context_adapter.h"
+#include <variant>
 
-// The set-up as this program configures it: the real application context.
-namespace novra::shell {
+#include "context/window_label.h"
+
+namespace novra::context {
 namespace {
 
-TEST(ProgramContext, MainWindowAsConfigured) {
-  const auto context = context::build_app_context();
-  const auto config = shell_config_from(context);
-  ASSERT_TRUE(config) << config.error().message;
-  EXPECT_EQ(config->identifier, "com.novra.wallet");
-  EXPECT_FALSE(config->fixed_runtime_path);
-  ASSERT_EQ(config->windows.size(), 1u);
-  const auto& main = config->windows[0];
+// The one place the main window's record is written out; other tests compare with
+// build_main_window_config().
+TEST(MainWindow, Record) {
+  const WindowConfig main = build_main_window_config();
   EXPECT_EQ(main.label, "main");
   EXPECT_TRUE(main.create);
-  EXPECT_EQ(main.first_address, "http://localhost:8081/");
   EXPECT_EQ(main.title, "NOVRA Wallet");
-  EXPECT_EQ(main.width, 1280);
-  EXPECT_EQ(main.height, 800);
-  EXPECT_EQ(main.min_width, 360);
-  EXPECT_EQ(main.min_height, 600);
+  EXPECT_EQ(main.width, 1280.0);
+  EXPECT_EQ(main.height, 800.0);
+  EXPECT_EQ(main.min_width, 360.0);
+  EXPECT_EQ(main.min_height, 600.0);
+  EXPECT_FALSE(main.max_width || main.max_height || main.x || main.y);
   EXPECT_TRUE(main.center);
-  EXPECT_FALSE(main.data_directory);
-  EXPECT_FALSE(main.additional_browser_args);
-  EXPECT_FALSE(main.proxy);
-  if (config->window_icon) {
-    EXPECT_EQ(config->window_icon->rgba.data(), context.window_icon.rgba.data());
-  }
-}
-
-TEST(ProgramContext, OwnOriginAnswersWithTheStartPageForTheMainWindow) {
-  const auto context = context::build_app_context();
-  const auto config = shell_config_from(context);
-  ASSERT_TRUE(config);
-  auto hooks = make_bridge_hooks("01234567890123456789", context.permissions, context.assets);
-  hooks.register_group("channel");
-  ASSERT_TRUE(hooks.initialise_groups());
-  auto bridge = hooks.web_view_bridge(config->windows.at(0));
-  const auto page =
-      bridge.schemes.at(0).handler({.method = "GET", .url = "novra://localhost/", .headers = {}, .body = {}});
-  EXPECT_EQ(page.status, 200);
-  EXPECT_EQ(find_header(page.headers, "Access-Control-Allow-Origin"), "http://localhost:8081");
+  EXPECT_TRUE(check_window_label(main.label).has_value());
+  const auto* address = std::get_if<ExternalUrl>(&main.url);
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->url.href(), "http://localhost:8081/");
+  EXPECT_EQ(address->url.origin(), "http://localhost:8081");
+  // Every other member keeps the value a window gets when the key is left out.
+  EXPECT_FALSE(main.user_agent || main.additional_browser_args || main.proxy_url || main.data_directory);
+  EXPECT_FALSE(main.use_https_scheme || main.zoom_hotkeys_enabled || main.javascript_disabled);
+  EXPECT_TRUE(main.general_autofill_enabled);
 }
 
 }  // namespace
-}  // namespace novra::shell
+}  // namespace novra::context

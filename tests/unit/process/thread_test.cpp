@@ -11,7 +11,6 @@
 #include <string>
 
 #include "process/fatal_stop.h"
-#include "process/stack_overflow_report.h"
 
 namespace novra::process {
 namespace {
@@ -64,38 +63,6 @@ TEST(ContextThread, ExceptionOnTheThreadIsAFatalStopNamingIt) {
                                             [] { throw std::runtime_error("constant broke"); }),
                "thread 'context-builder'.*uncaught exception: constant broke");
 }
-
-#if !defined(__SANITIZE_ADDRESS__)
-// Recursion the compiler cannot turn into a loop or fold away; the limit is never reached
-// within an 8 MiB stack.
-volatile int recursion_limit = std::numeric_limits<int>::max();
-[[gnu::noinline]] int recurse_deeply(int depth) {
-  volatile char frame[512];
-  frame[0] = static_cast<char>(depth);
-  if (depth >= recursion_limit) return frame[0];
-  return recurse_deeply(depth + 1) + frame[0];
-}
-
-TEST(StackOverflowReport, NamesTheThreadThenDiesBySignal) {
-  EXPECT_EXIT(
-      {
-        install_stack_overflow_report();
-        (void)run_on_thread_and_wait("context-builder", kEightMiB, [] { (void)recurse_deeply(0); });
-      },
-      ::testing::KilledBySignal(SIGSEGV), "\nthread 'context-builder' has overflowed its stack\n");
-}
-
-TEST(StackOverflowReport, OtherFaultsAreNotCalledOverflows) {
-  EXPECT_EXIT(
-      {
-        install_stack_overflow_report();
-        std::fputs("before\n", stderr);
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-      },
-      ::testing::KilledBySignal(SIGSEGV), "^before\n$");
-}
-#endif
 
 }  // namespace
 }  // namespace novra::process

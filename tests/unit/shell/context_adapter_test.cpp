@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "context/app_context.h"
+#include "context/main_window.h"
+#include "tests/support/window_record.h"
 #include "web/url/url.h"
 
 namespace novra::shell {
@@ -83,6 +85,22 @@ TEST(ShellConfigFrom, IconWhosePixelsDoNotMatchItsSizeIsRefused) {
   const auto config = shell_config_from(context);
   ASSERT_FALSE(config);
   EXPECT_EQ(config.error().message, "the window icon's pixels do not match its size");
+}
+
+// The program's own context, as set-up reads it: its main window is the record.
+TEST(ShellConfigFrom, TheProgramsContext) {
+  const auto context = context::build_app_context();
+  const auto config = shell_config_from(context);
+  ASSERT_TRUE(config) << config.error().message;
+  EXPECT_EQ(config->identifier, "com.novra.wallet");
+  EXPECT_FALSE(config->fixed_runtime_path);
+  ASSERT_EQ(config->windows.size(), 1u);
+  const auto& main = config->windows[0];
+  EXPECT_EQ(window_members(main), window_members(context::build_main_window_config()));
+  EXPECT_EQ(main.first_address, context::kWalletServiceAddress);
+  EXPECT_FALSE(main.proxy);
+  ASSERT_TRUE(config->window_icon);
+  EXPECT_EQ(config->window_icon->rgba.data(), context.window_icon.rgba.data());
 }
 
 }  // namespace

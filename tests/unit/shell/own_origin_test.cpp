@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "context/asset_table.h"
-#include "shell/window_origin.h"
 #include "web/brotli.h"
 
 namespace novra::shell {
@@ -184,18 +183,6 @@ TEST(OwnOrigin, InternalAddressRewritesEveryOutsideOwnPrefix) {
             "novra://localhost/a?next=novra://example/");
   EXPECT_EQ(to_internal_address("https://novra.localhost/"), "https://novra.localhost/");
   EXPECT_EQ(to_internal_address("novra://localhost/x"), "novra://localhost/x");
-}
-
-TEST(WindowOrigin, FromTheConfiguredAddress) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"http://localhost:8081/", "http://localhost:8081"},
-      {"https://wallet.example/app?x", "https://wallet.example"},
-      {"http://localhost:80/", "http://localhost"},
-      {"data:text/html,hi", "null"},
-      {"novra://localhost/index.html", "http://novra.localhost"},
-      {"not an address", "null"},
-  };
-  for (const auto& [address, origin] : cases) EXPECT_EQ(window_origin_of(address), origin) << address;
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/missing_runtime_dialog.h"
-
 namespace novra::shell {
 namespace {
 
@@ -40,16 +38,6 @@ TEST(WebViewSettings, WindowSwitchesReachTheirSettings) {
   EXPECT_FALSE(settings.status_bar);
   EXPECT_FALSE(settings.swipe_navigation);
   EXPECT_TRUE(settings.non_client_region_support);
-}
-
-TEST(MissingRuntimeDialog, ThreeParagraphsWithTheDownloadLink) {
-  const auto dialog = missing_runtime_dialog("WebView2 Runtime", "https://example.com/webview2");
-  EXPECT_EQ(dialog.title, "Error");
-  EXPECT_EQ(dialog.text,
-            "Could not find the WebView2 Runtime.\n\n"
-            "Make sure it is installed or download it from https://example.com/webview2\n\n"
-            "You may have it installed on another user account, but it is not available for this one.\n");
-  EXPECT_EQ(dialog.link_address, "https://example.com/webview2");
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <fstream>
 
 #include "context/config.h"
+#include "context/main_window.h"
 #include "context/window_config_json.h"
 #include "shell/context_adapter.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/window_record.h"
 
 namespace novra::shell {
 namespace {
@@ -34,17 +36,9 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+// The program's main window as set-up gets it.
 WindowSetup main_window() {
-  WindowSetup window;
-  window.label = "main";
-  window.first_address = "http://localhost:8081/";
-  window.title = "NOVRA Wallet";
-  window.width = 1280;
-  window.height = 800;
-  window.min_width = 360;
-  window.min_height = 600;
-  window.center = true;
-  return window;
+  return WindowSetup{context::build_main_window_config(), context::kWalletServiceAddress, std::nullopt};
 }
 
 constexpr std::array<std::uint8_t, 8> kIconPixels = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -126,12 +120,7 @@ TEST_F(WindowShellTest, ReadyCreatesWindowThenWebViewAndNavigatesToFirstAddress)
   EXPECT_THAT(platform.log, ElementsAre("create_window main", "create_web_view main",
                                         "navigate main http://localhost:8081/"));
   const auto& window = platform.windows.at(0)->params();
-  EXPECT_EQ(window.title, "NOVRA Wallet");
-  EXPECT_EQ(window.width, 1280);
-  EXPECT_EQ(window.height, 800);
-  EXPECT_EQ(window.min_width, 360);
-  EXPECT_EQ(window.min_height, 600);
-  EXPECT_TRUE(window.center);
+  EXPECT_EQ(window_members(window), window_members(main_window()));
   ASSERT_TRUE(window.icon);
   EXPECT_EQ(window.icon->rgba.data(), kIconPixels.data());  // the constant pixels, not a copy
 
@@ -293,16 +282,7 @@ TEST_F(WindowShellTest, SecondWindowWithTheSameLabelIsRefused) {
   EXPECT_EQ(platform.windows.size(), 1u);
 }
 
-// The window members a platform can honour, side by side, so a record and the window the
-// platform was asked for compare member by member.
-auto window_members(const context::WindowConfig& w) {
-  return std::tuple(w.label, w.title, w.width, w.height, w.x, w.y, w.min_width, w.min_height, w.max_width,
-                    w.max_height, w.center, w.resizable, w.maximizable, w.minimizable, w.closable, w.visible,
-                    w.decorations, w.fullscreen, w.maximized, w.focus, w.focusable, w.always_on_top,
-                    w.always_on_bottom, w.visible_on_all_workspaces, w.skip_taskbar, w.drag_drop_enabled,
-                    w.transparent, w.content_protected, w.window_classname);
-}
-
+// Every window member a platform can honour reaches it as the record has it.
 TEST_F(WindowShellTest, EveryWindowMemberOfTheRecordReachesThePlatform) {
   const char* const records[] = {
       R"({})",
@@ -337,9 +317,6 @@ TEST_F(WindowShellTest, EveryWindowMemberOfTheRecordReachesThePlatform) {
     EXPECT_EQ(window_members(platform.windows[i]->params()), window_members(expected[i]))
         << (i < std::size(records) ? records[i] : "the main window");
   }
-  const auto& main = platform.windows.back()->params();
-  EXPECT_EQ(std::tuple(main.width, main.height, main.min_width, main.min_height, main.center),
-            std::tuple(1280.0, 800.0, std::optional(360.0), std::optional(600.0), true));
 }
 
 TEST_F(WindowShellTest, FixedRuntimeFolderIsSetOnlyWhenConfigured) {

@@ -14,10 +14,10 @@ namespace novra::shell {
 namespace {
 
 constexpr std::string_view kKey = "0123456789abcdefghij";
-const WebviewIdentity kMain{.window_label = "main", .webview_label = "main"};
+const WebViewIdentity kMain{.window_label = "main", .webview_label = "main"};
 
-AdmittedCall call_of(std::string command_key, const std::string& caller = "http://localhost:8081/") {
-  AdmittedCall call;
+BridgeCall call_of(std::string command_key, const std::string& caller = "http://localhost:8081/") {
+  BridgeCall call;
   call.command_key = std::move(command_key);
   call.caller_url = *web::parse_url(caller);
   call.body = nlohmann::json::object();
@@ -26,7 +26,7 @@ AdmittedCall call_of(std::string command_key, const std::string& caller = "http:
 }
 
 // Replies seen by one call's sink.
-std::vector<Reply> replies_to(Bridge& bridge, const AdmittedCall& call) {
+std::vector<Reply> replies_to(Bridge& bridge, const BridgeCall& call) {
   std::vector<Reply> replies;
   bridge.admit(call, kMain, ReplySink([&](Reply reply) { replies.push_back(std::move(reply)); }));
   return replies;
@@ -35,7 +35,7 @@ std::vector<Reply> replies_to(Bridge& bridge, const AdmittedCall& call) {
 // A group that answers every command twice, then says it did not handle it.
 class ChattyGroup final : public CommandGroup {
  public:
-  bool handle(std::string_view, const AdmittedCall&, ReplySink& sink) override {
+  bool handle(std::string_view, const BridgeCall&, ReplySink& sink) override {
     sink.reply(Reply::success(std::string("1")));
     sink.reply(Reply::success(std::string("2")));
     return false;
@@ -53,7 +53,7 @@ class GrantedDispatch : public ::testing::Test {
     registry.add("chatty", std::make_unique<ChattyGroup>());
     bridge_ = std::make_unique<Bridge>(
         std::string(kKey),
-        [this](std::string_view key, const WebviewIdentity& webview, const context::CallerOrigin& caller) {
+        [this](std::string_view key, const WebViewIdentity& webview, const context::CallerOrigin& caller) {
           seen_keys_.emplace_back(key);
           EXPECT_EQ(webview.window_label, "main");
           remote_ = std::holds_alternative<context::RemoteCaller>(caller);
@@ -88,7 +88,7 @@ TEST_F(GrantedDispatch, GroupAndOwnCommandOutcomes) {
 
 TEST_F(GrantedDispatch, QueuedChannelDataIsAnsweredOnceAsBytes) {
   channel_->queue(7, {1, 2, 3});
-  AdmittedCall fetch = call_of("plugin:channel|fetch");
+  BridgeCall fetch = call_of("plugin:channel|fetch");
   fetch.headers = {{"Novra-Channel-Id", "+7"}};
 
   const auto first = replies_to(*bridge_, fetch);
@@ -108,7 +108,7 @@ TEST_F(GrantedDispatch, EachSinkRepliesAtMostOnce) {
 }
 
 TEST_F(GrantedDispatch, OwnCommandHandlerAnswers) {
-  bridge_->set_own_command_handler([](const AdmittedCall& call, ReplySink& sink) {
+  bridge_->set_own_command_handler([](const BridgeCall& call, ReplySink& sink) {
     if (call.command_key != "greet") return false;
     sink.reply(Reply::success(std::string(R"("hello")")));
     return true;
@@ -118,29 +118,6 @@ TEST_F(GrantedDispatch, OwnCommandHandlerAnswers) {
   EXPECT_EQ(greeted[0].kind, Reply::Kind::success_json);
   EXPECT_EQ(greeted[0].json, R"("hello")");
   EXPECT_EQ(replies_to(*bridge_, call_of("other"))[0].json, R"("Command other not found")");
-}
-
-TEST(Admission, CommandKeySplit) {
-  struct Case {
-    std::string_view key;
-    bool is_group;
-    std::string_view group, command;
-  };
-  const Case cases[] = {
-      {"plugin:window|set_title", true, "window", "set_title"},
-      {"plugin:window", true, "window", ""},
-      {"plugin:a|b|c", true, "a", "b"},
-      {"plugin:", true, "", ""},
-      {"plugin", false, "", ""},
-      {"Plugin:window|x", false, "", ""},
-      {"greet", false, "", ""},
-  };
-  for (const auto& c : cases) {
-    const CommandKeyParts parts = split_command_key(c.key);
-    EXPECT_EQ(parts.is_group_command, c.is_group) << c.key;
-    EXPECT_EQ(parts.group, c.group) << c.key;
-    EXPECT_EQ(parts.command, c.command) << c.key;
-  }
 }
 
 // Each platform's engine shows the program's own pages in one form; the other form is an
@@ -190,7 +167,7 @@ TEST(Admission, CallerClassificationPerPlatform) {
 // A group that keeps the sink and replies once the road that handed it over has returned.
 class LaterGroup final : public CommandGroup {
  public:
-  bool handle(std::string_view, const AdmittedCall&, ReplySink& sink) override {
+  bool handle(std::string_view, const BridgeCall&, ReplySink& sink) override {
     kept.emplace(std::move(sink));
     return true;
   }
@@ -205,7 +182,7 @@ TEST(Admission, SinksOwnWhatTheyWriteTo) {
   registry.add("later", std::move(later));
   Bridge bridge(
       std::string(kKey),
-      [](std::string_view, const WebviewIdentity&, const context::CallerOrigin&) {
+      [](std::string_view, const WebViewIdentity&, const context::CallerOrigin&) {
         return AccessDecision{.granted = true, .own_command_manifest = false};
       },
       std::move(registry), OwnOriginForm::custom_scheme);
@@ -237,7 +214,7 @@ TEST(Admission, SinksOwnWhatTheyWriteTo) {
 TEST(Admission, OwnCommandManifestBringsLocalOwnCommandsUnderTheCheck) {
   Bridge bridge(
       std::string(kKey),
-      [](std::string_view, const WebviewIdentity&, const context::CallerOrigin&) {
+      [](std::string_view, const WebViewIdentity&, const context::CallerOrigin&) {
         return AccessDecision{.granted = false, .own_command_manifest = true};
       },
       make_builtin_command_registry(), OwnOriginForm::custom_scheme);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "context/app_context.h"
+#include "shell/context_adapter.h"
 #include "shell/window_shell.h"
 #include "tests/support/fake_platform.h"
 
@@ -71,6 +72,20 @@ TEST(ProgramSetUp, RealBridgeHooksGiveTheWebViewItsSchemesAndScriptsInOrder) {
   EXPECT_EQ(gone.status, 500);
   EXPECT_EQ(std::string(gone.body.begin(), gone.body.end()), "failed to acquire webview reference");
   EXPECT_EQ(find_header(gone.headers, "Access-Control-Allow-Origin"), "*");
+}
+
+TEST(ProgramSetUp, OwnOriginAnswersWithTheStartPageForTheMainWindow) {
+  const auto context = context::build_app_context();
+  const auto config = shell_config_from(context);
+  ASSERT_TRUE(config);
+  auto hooks = make_bridge_hooks("01234567890123456789", context.permissions, context.assets);
+  hooks.register_group("channel");
+  ASSERT_TRUE(hooks.initialise_groups());
+  auto bridge = hooks.web_view_bridge(config->windows.at(0));
+  const auto page =
+      bridge.schemes.at(0).handler({.method = "GET", .url = "novra://localhost/", .headers = {}, .body = {}});
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(find_header(page.headers, "Access-Control-Allow-Origin"), "http://localhost:8081");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace novra::shell {
 namespace {
 
 constexpr std::string_view kKey = "0123456789abcdefghij";
-const WebviewIdentity kMain{.window_label = "main", .webview_label = "main"};
+const WebViewIdentity kMain{.window_label = "main", .webview_label = "main"};
 
 std::string message(std::string_view cmd, std::string_view extra = "") {
   return std::string(R"({"cmd":")") + std::string(cmd) + R"(","callback":11,"error":22,"payload":{},)" +

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/bridge/names.h"
+#include "context/command_groups.h"
 #include "shell/bridge/script.h"
 
 namespace novra::shell {
 namespace {
 
 TEST(BridgeScript, FillsThePlaceholdersOnce) {
-  const std::string script = render_bridge_script({.os_name = kOsNameLinux,
-                                                   .channel_fetch_command = kChannelFetchCommand,
-                                                   .invoke_key = "k\"ey</script>__NOVRA_OS_NAME__",
-                                                   .process_message_function = kLinuxProcessMessageFunction});
+  const std::string script = render_bridge_script(
+      {.os_name = "linux",
+       .channel_fetch_command = context::kChannelFetchCommand,
+       .invoke_key = "k\"ey</script>__NOVRA_OS_NAME__",
+       .process_message_function = "(message) => window.webkit.messageHandlers.ipc.postMessage(message)"});
   EXPECT_NE(script.find(R"(const osName = "linux";)"), std::string::npos);
   EXPECT_NE(script.find(R"(const channelFetchCommand = "plugin:channel|fetch";)"), std::string::npos);
   // The key stays one string literal; a placeholder name inside it is not filled again.

@@ -13,7 +13,7 @@ namespace novra::shell {
 namespace {
 
 constexpr std::string_view kKey = "0123456789abcdefghij";
-const WebviewIdentity kMain{.window_label = "main", .webview_label = "main"};
+const WebViewIdentity kMain{.window_label = "main", .webview_label = "main"};
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
@@ -167,7 +167,7 @@ TEST_F(BridgeRequests, BodiesAreReadByContentType) {
 // Hands a call's arguments straight back: JSON as its value's text, bytes as they came.
 class EchoGroup final : public CommandGroup {
  public:
-  bool handle(std::string_view, const AdmittedCall& call, ReplySink& sink) override {
+  bool handle(std::string_view, const BridgeCall& call, ReplySink& sink) override {
     if (auto value = json_arguments(call.body)) {
       sink.reply(Reply::success(value->dump()));
     } else {
@@ -182,7 +182,7 @@ TEST(BridgeRequestArguments, ReachTheCommandAsSent) {
   registry.add("echo", std::make_unique<EchoGroup>());
   Bridge bridge(
       std::string(kKey),
-      [](std::string_view, const WebviewIdentity&, const context::CallerOrigin&) {
+      [](std::string_view, const WebViewIdentity&, const context::CallerOrigin&) {
         return AccessDecision{.granted = true, .own_command_manifest = false};
       },
       std::move(registry));

@@ -1,7 +1,21 @@
+# The Linux package's files, all in platform/gtk/package/.
+set(NOVRA_LINUX_PACKAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/package)
+
+# Desktop integration: the entry that menus show, its icon in the hicolor theme and the
+# AppStream description that software centres read. The names match the window's class.
+install(FILES ${NOVRA_LINUX_PACKAGE_DIR}/com.novra.wallet.desktop DESTINATION share/applications)
+install(FILES ${NOVRA_LINUX_PACKAGE_DIR}/com.novra.wallet.metainfo.xml DESTINATION share/metainfo)
+if(EXISTS ${CMAKE_SOURCE_DIR}/icons/icon.png)
+  install(FILES ${CMAKE_SOURCE_DIR}/icons/icon.png DESTINATION share/icons/hicolor/256x256/apps
+          RENAME com.novra.wallet.png)
+else()
+  message(WARNING "icons/icon.png is missing: the installed desktop entry will have no icon")
+endif()
+
 # The Debian package: `cpack -G DEB` in a release build makes novra-wallet_<version>_amd64.deb
-# with the program, its desktop integration (installed by platform/gtk), a manual page, the
-# changelog and the copyright file. Run-time dependencies come from dpkg-shlibdeps.
-set(NOVRA_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/resources/linux/debian)
+# with the program, its desktop integration, a manual page, the changelog and the copyright
+# file. Run-time dependencies come from dpkg-shlibdeps.
+set(NOVRA_DEBIAN_DIR ${NOVRA_LINUX_PACKAGE_DIR}/debian)
 set(NOVRA_DEBIAN_BUILD_DIR ${CMAKE_BINARY_DIR}/debian)
 
 # Debian wants the changelog and manual page compressed, without a time stamp inside.

@@ -1,0 +1,71 @@
+# Timing and background jobs for scripts/test.sh (sourced, not run).
+#   timed NAME COMMAND...        runs the command and prints how long it took
+#   timed_stage STAGE            timed STAGE stage_STAGE
+#   in_background NAME COMMAND...   starts the command with its output in build/logs/NAME.log
+#   wait_for_background NAME     waits for it; on failure prints its log and fails
+#   print_stage_times            every time taken so far, and the run's total
+
+stage_names=()
+stage_seconds=()
+run_started=$SECONDS
+declare -A background_pids=()
+declare -A background_started=()
+
+minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+record_time() {  # name seconds
+  stage_names+=("$1")
+  stage_seconds+=("$2")
+  echo "== $1: $(minutes "$2")"
+}
+
+timed() {
+  local name=$1 started=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  record_time "$name" $((SECONDS - started))
+}
+
+timed_stage() { timed "$1" "stage_$1"; }
+
+in_background() {
+  local name=$1
+  shift
+  mkdir -p build/logs
+  echo "== $name: started beside the stages that follow (log: build/logs/$name.log)"
+  background_started[$name]=$SECONDS
+  # A session of its own, so that a failed run can end the job with everything it started.
+  setsid "$@" >"build/logs/$name.log" 2>&1 &
+  background_pids[$name]=$!
+}
+
+wait_for_background() {
+  local name=$1 status=0
+  wait "${background_pids[$name]}" || status=$?
+  unset "background_pids[$name]"
+  if [ "$status" -ne 0 ]; then
+    echo "== $name failed (exit status $status); its log:" >&2
+    cat "build/logs/$name.log" >&2
+    return "$status"
+  fi
+  tail -n 20 "build/logs/$name.log"
+  record_time "$name (in the background)" $((SECONDS - background_started[$name]))
+}
+
+print_stage_times() {
+  [ ${#stage_names[@]} -gt 1 ] || return 0
+  echo "== times"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '   %-40s %s\n' "${stage_names[$i]}" "$(minutes "${stage_seconds[$i]}")"
+  done
+  printf '   %-40s %s\n' "whole run" "$(minutes $((SECONDS - run_started)))"
+}
+
+# A failed run still shows what each finished stage took; a background job still running is ended.
+stop_background_jobs() {
+  local name
+  for name in "${!background_pids[@]}"; do kill -- "-${background_pids[$name]}" 2>/dev/null || true; done
+}
+trap 'status=$?; stop_background_jobs; [ $status -eq 0 ] || print_stage_times; exit $status' EXIT
