@@ -41,8 +41,8 @@ packages_now >"$before"
 echo "== apt-get install $package"
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "$package"
 status=0
-# The installed program takes its web-process module from beside it, not from this build.
-module=/usr/lib/novra-wallet/web-extensions/novra-page-bridge.so
+# The installed program takes its page bridge module from beside it, not from this build.
+module=/usr/lib/novra-wallet/web-extensions/novra-page-bridge-module.so
 [ -f "$module" ] || { echo "the package did not install $module" >&2; status=1; }
 python3 "$source_dir/tests/e2e/run_e2e.py" --program /usr/bin/novra-wallet window || status=$?
 
