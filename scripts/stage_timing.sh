@@ -1,7 +1,9 @@
 # Timing and background jobs for scripts/test.sh (sourced, not run).
 #   timed NAME COMMAND...        runs the command and prints how long it took
 #   timed_stage STAGE            timed STAGE stage_STAGE
-#   in_background NAME COMMAND...   starts the command with its output in build/logs/NAME.log
+#   in_background [--nice] NAME COMMAND...
+#                                starts the command (or shell function) with its output in
+#                                build/logs/NAME.log; --nice: at a lower priority
 #   wait_for_background NAME     waits for it; on failure prints its log and fails
 #   print_stage_times            every time taken so far, and the run's total
 
@@ -30,14 +32,23 @@ timed() {
 timed_stage() { timed "$1" "stage_$1"; }
 
 in_background() {
+  local niceness=0
+  if [ "$1" = --nice ]; then niceness=10; shift; fi
   local name=$1
   shift
   mkdir -p build/logs
   echo "== $name: started beside the stages that follow (log: build/logs/$name.log)"
   background_started[$name]=$SECONDS
-  # A session of its own, so that a failed run can end the job with everything it started.
-  setsid "$@" >"build/logs/$name.log" 2>&1 &
+  # A process group of its own (job control on for the start), so that a failed run can end the
+  # job with everything it started; a shell function runs as well as a program.
+  set -m
+  (
+    renice -n "$niceness" -p "$BASHPID" >/dev/null
+    exec >"build/logs/$name.log" 2>&1
+    "$@"
+  ) &
   background_pids[$name]=$!
+  set +m
 }
 
 wait_for_background() {

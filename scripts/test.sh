@@ -12,8 +12,7 @@
 #   package  release build; the Debian package built, checked, installed and removed
 #
 # Every stage prints its time; a run of more than one stage prints them all again at the end.
-# "all" installs the Windows toolchain and fetches the Windows libraries' sources while the
-# release build compiles, and runs the fuzz targets beside the Wine runs, which mostly wait.
+# "all" runs them in an order of its own (see stage_all) that overlaps waiting with compiling.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stage_timing.sh
@@ -65,45 +64,68 @@ stage_tidy() {
   cmake --build build/unsupported -j "$jobs"
 }
 
-stage_asan() {
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+asan_build() {
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  ctest --preset asan-unit -j "$jobs"
-  # Leaks allocated inside the web engine and the toolkit are theirs to fix; any other leak fails a
-  # test. Allocations keep only their four innermost frames, so a suppression matches the library
-  # that allocated, not the engine's frames under every callback of ours.
-  ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=4" \
+}
+
+asan_unit() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan-unit -j "$jobs"
+}
+
+# Leaks allocated inside the web engine and the toolkit are theirs to fix; any other leak fails a
+# test. Allocations keep only their four innermost frames, so a suppression matches the library
+# that allocated, not the engine's frames under every callback of ours.
+asan_e2e() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:malloc_context_size=4 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/e2e/engine_leaks.supp:print_suppressions=0" \
     ctest --preset asan-e2e
+}
+
+stage_asan() {
+  asan_build
+  asan_unit
+  asan_e2e
 }
 
 stage_fuzz() {
   scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
 }
 
+windows_preparation() {
+  scripts/install-deps.sh windows
+  scripts/windows-deps.sh --fetch
+}
+
 stage_windows() {
   scripts/windows-test.sh
 }
 
-# The whole command. The Windows packages install and the Windows libraries' sources download
-# while the release build compiles (nothing else runs beside the tests that follow); the fuzz targets (one core each, one at a time) run while the
-# Wine runs wait on their virtual display. Compiles never overlap: the machine may have two cores.
+# The whole command. The runs that mostly wait (package installs, the end-to-end cases on their
+# virtual displays, the Wine runs) go side by side with a build, which runs at a lower priority so
+# that the runs keep their pace; two compiles never run at once.
 stage_all() {
-  in_background windows-preparation bash -c 'scripts/install-deps.sh windows && scripts/windows-deps.sh --fetch'
+  in_background windows-preparation windows_preparation
   timed_stage format
   timed "release build" release_build
   wait_for_background windows-preparation
   timed_stage unit
+  in_background --nice "asan build" asan_build
   timed_stage e2e
   timed_stage package
-  timed_stage tidy
-  timed_stage asan
-  timed "fuzz build" scripts/fuzz.sh --build
-  timed "windows build" scripts/windows-test.sh build
-  in_background fuzz scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
+  wait_for_background "asan build"
+  timed "asan unit" asan_unit
+  in_background --nice "windows build" scripts/windows-test.sh build
+  timed "asan e2e" asan_e2e
+  wait_for_background "windows build"
+  in_background --nice "fuzz build" scripts/fuzz.sh --build
   timed "windows tests" scripts/windows-test.sh run
+  wait_for_background "fuzz build"
+  # The targets run one at a time for a set time each, so they keep a core's worth beside tidy.
+  in_background fuzz scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
+  timed_stage tidy
   wait_for_background fuzz
 }
 

@@ -32,7 +32,7 @@ void set_request_body(HttpRequest& request, std::expected<std::vector<std::uint8
 // A page message arrives from the engine as UTF-16 text and is taken as UTF-8. Its UTF-8 form
 // has at least one byte per UTF-16 unit, so a text longer than the cap is over it whatever it
 // holds; an engine that can tell the length before handing over the text asks this first.
-// Inline: the web-process module of the GTK layer asks it without linking the shell.
+// Inline: the GTK layer's page bridge module asks it without linking the shell.
 constexpr bool message_length_over_cap(std::size_t utf16_units) {
   return utf16_units > kMaxRequestBody;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/page_extension/page_bridge_protocol.h"
+#include "platform/gtk/page_bridge_module/protocol.h"
 #include "platform/gtk/zoom_input_guard.h"
 #include "shell/bridge/names.h"
 #include "shell/request_body.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/page_extension/page_bridge_protocol.h"
+#include "platform/gtk/page_bridge_module/protocol.h"
 
 namespace novra::platform {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's web processes load the program's page bridge module (page_extension/), which
+// The engine's web processes load the program's page bridge module (page_bridge_module/), which
 // gives the bridge to the pages named here and to no other page: a window that a page opens
 // shares its opener's web process but not its bridge.
 

@@ -39,15 +39,15 @@ trap 'rm -f "$before" "$after"' EXIT
 packages_now >"$before"
 
 echo "== apt-get install $package"
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "$package"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "$package"
 status=0
-# The installed program takes its web-process module from beside it, not from this build.
-module=/usr/lib/novra-wallet/web-extensions/novra-page-bridge.so
+# The installed program takes its page bridge module from beside it, not from this build.
+module=/usr/lib/novra-wallet/web-extensions/novra-page-bridge-module.so
 [ -f "$module" ] || { echo "the package did not install $module" >&2; status=1; }
 python3 "$source_dir/tests/e2e/run_e2e.py" --program /usr/bin/novra-wallet window || status=$?
 
 echo "== apt-get purge novra-wallet"
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -q novra-wallet
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y -q novra-wallet
 # Dependencies that the install had to add go again, and only those: new since the install
 # and marked as installed automatically.
 packages_now >"$after"
@@ -55,7 +55,7 @@ added=$(comm -12 <(comm -13 <(cut -d' ' -f1 "$before") <(cut -d' ' -f1 "$after")
                  <(apt-mark showauto | sort))
 if [ -n "$added" ]; then
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -q $added
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y -q $added
   packages_now >"$after"
 fi
 if ! diff -u "$before" "$after"; then

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the program and its web-process module say to each other (page_bridge_extension.cpp).
+// What the program and its page bridge module say to each other (web_process.cpp).
 // The module is told, when the engine starts a web process, each bridge page's identifier with
 // its start-up scripts; a page's message comes back to its web view as a user message.
 

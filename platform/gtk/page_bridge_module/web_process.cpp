@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/page_extension/page_bridge_protocol.h"
+#include "platform/gtk/page_bridge_module/protocol.h"
 #include "shell/bridge/names.h"
 #include "shell/request_body.h"
 
