@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of the real program under a virtual X display.
 
-Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, no-service)
+Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, stale-channel,
+                                            message-text, no-service)
        run_e2e.py --dialog-probe PATH dialog
 
 Each case starts its own Xvfb, its own wallet service and a fresh user profile, and ends
@@ -193,6 +194,50 @@ def case_sender(session):
         service.stop()
 
 
+def case_stale_channel(session):
+    """A popup that kept its opener's message channel and invoke key, after the main window has
+    moved on to another page: its calls are never credited to that page, whose callbacks never
+    run, while that page's own calls are answered."""
+    service = WalletService("stale_opener.html")
+    results = engine_results(service)
+    try:
+        running = session.start()
+        window = session.main_window()
+        results.expect({"opener": "ready", "key": True}, "the opener with its channel and key")
+        harness.run_tool(["xdotool", "mousemove", "--window", str(window), "640", "400"], session.display)
+        time.sleep(0.2)
+        harness.run_tool(["xdotool", "click", "1"], session.display)
+        results.expect_all([{"popup": "posted", "posted": 2},
+                            {"target": "done", "ran": [], "own": "Command greet not allowed by ACL"}],
+                           "the kept channel's calls and the next page")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_message_text(session):
+    """Message text is read whole: a lone surrogate arrives as U+FFFD, and U+0000 anywhere is
+    refused instead of cutting the message short."""
+    service = WalletService("message_text.html")
+    try:
+        running = session.start()
+        window = session.main_window()
+        results = service.wait_results(RESULT_TIMEOUT)
+        check(results is not None, f"the page reported nothing\n{running.stderr()}")
+        refusal = "error Command greet not allowed by ACL"
+        expected = {"key": True, "loneSurrogate": refusal, "nulAfterTheEnd": "no reply", "nulInAString": "no reply",
+                    "consoleErrors": ["message text holds U+0000"] * 2}
+        check(results == expected, f"got {results}, expected {expected}")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def engine_results(service):
+    from engine_defaults import Results
+    return Results(service)
+
+
 def case_no_service(session):
     """Nothing answers on port 8081: the engine shows its error page, the window stays, and
     the program does not come back to the address once a service is there."""
@@ -263,7 +308,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
-    parser.add_argument("case", choices=["window", "bridge", "sender", "no-service", "dialog"])
+    parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "message-text",
+                                         "no-service", "dialog"])
     arguments = parser.parse_args()
     harness.enter_own_network()
 
@@ -274,6 +320,7 @@ def main():
             case_dialog(session, arguments.dialog_probe)
         else:
             {"window": case_window, "bridge": case_bridge, "sender": case_sender,
+             "stale-channel": case_stale_channel, "message-text": case_message_text,
              "no-service": case_no_service}[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
