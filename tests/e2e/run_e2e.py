@@ -2,7 +2,7 @@
 """End-to-end tests of the real program under a virtual X display.
 
 Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, stale-channel,
-                                            message-text, no-service)
+                                            message-text, module, no-service)
        run_e2e.py --dialog-probe PATH dialog
 
 Each case starts its own Xvfb, its own wallet service and a fresh user profile, and ends
@@ -11,7 +11,10 @@ every process it started, also when a check fails.
 
 import argparse
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 
 import harness
@@ -233,6 +236,67 @@ def case_message_text(session):
         service.stop()
 
 
+def case_module(session):
+    """The web-process module comes from the installed folder beside a program outside its
+    build tree (never from the build tree), and a folder that someone else could have put a
+    module into stops the program with a clear report."""
+    module_name = "novra-page-bridge.so"
+    build_tree = os.path.dirname(os.path.dirname(os.path.abspath(session.program)))
+    built_module = os.path.join(build_tree, "lib", "novra-wallet", "web-extensions", module_name)
+    root = tempfile.mkdtemp(prefix="novra-module-")
+    try:
+        program = os.path.join(root, "bin", "novra-wallet")
+        folder = os.path.join(root, "lib", "novra-wallet", "web-extensions")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy2(session.program, program)
+
+        def layout(module=True, extra=None, mode=0o755, owner=None):
+            shutil.rmtree(os.path.join(root, "lib"), ignore_errors=True)
+            if not module:
+                return True
+            os.makedirs(folder)
+            shutil.copy2(built_module, os.path.join(folder, module_name))
+            if extra:
+                shutil.copy2(built_module, os.path.join(folder, extra))
+            os.chmod(folder, mode)
+            if owner is not None:
+                os.chown(folder, owner, -1)
+            return True
+
+        cases = [
+            ("no module beside the program", dict(module=False), "No such file or directory"),
+            ("a second module in the folder", dict(extra="planted.so"),
+             "it holds planted.so beside the module; the module must be alone in its folder"),
+            ("a folder others may write", dict(mode=0o777), "is writable by other users"),
+            ("a folder of another user", dict(owner=65534), "is owned by user 65534"),
+        ]
+        environment = session.profile.environment(session.display)
+        for what, arrangement, report in cases:
+            try:
+                layout(**arrangement)
+            except OSError as error:  # a user namespace maps no other user to give the folder to
+                print(f"note: skipped {what}: {error}", file=sys.stderr)
+                continue
+            result = subprocess.run([program], env=environment, capture_output=True, text=True, timeout=60)
+            check(result.returncode != 0 and "refusing the page bridge module folder" in result.stderr
+                  and report in result.stderr, f"{what}: status {result.returncode}, stderr:\n{result.stderr}")
+
+        # Installed as the package installs it, the program starts and its page has the bridge.
+        layout()
+        service = WalletService("stale_target.html")
+        try:
+            running = harness.RunningProgram(session.children, [program], environment)
+            window = session.main_window()
+            result = service.wait_results(RESULT_TIMEOUT)
+            check(result == {"target": "done", "ran": [], "own": "Command greet not allowed by ACL"},
+                  f"the installed program's page: {result}\n{running.stderr()}")
+            session.close(running, window)
+        finally:
+            service.stop()
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def engine_results(service):
     from engine_defaults import Results
     return Results(service)
@@ -308,7 +372,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
-    parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "message-text",
+    parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "message-text", "module",
                                          "no-service", "dialog"])
     arguments = parser.parse_args()
     harness.enter_own_network()
@@ -320,7 +384,7 @@ def main():
             case_dialog(session, arguments.dialog_probe)
         else:
             {"window": case_window, "bridge": case_bridge, "sender": case_sender,
-             "stale-channel": case_stale_channel, "message-text": case_message_text,
+             "stale-channel": case_stale_channel, "message-text": case_message_text, "module": case_module,
              "no-service": case_no_service}[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
