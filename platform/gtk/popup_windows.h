@@ -26,13 +26,17 @@ class PopupWindows {
   PopupWindows& operator=(const PopupWindows&) = delete;
   ~PopupWindows();
 
-  // The web view for the engine's new-window request from opener; the engine loads the
-  // request in it and asks for it to be shown once the page's features are known.
-  WebKitWebView* open(WebKitWebView* opener);
+  // The engine's new-window request from opener for address. A page of the opener's origin
+  // (or a blank one) gets a web view related to the opener, which the engine loads and asks to
+  // show once the page's features are known. Any other page opens at once in a window of its
+  // own (800 x 600) with no opener, as "noopener" would give it, and the engine gets nothing:
+  // window.open gives null.
+  WebKitWebView* open(WebKitWebView* opener, const char* address);
   void close_all();
 
  private:
   class Popup;
+  void open_without_opener(WebKitWebContext* context, const char* address);
   void forget_later();
   static gboolean forget_closed(gpointer self);
 
