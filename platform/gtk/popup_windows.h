@@ -16,12 +16,14 @@
 
 namespace novra::platform {
 
+class EngineEnvironment;
 class PermissionAnswers;
 
 class PopupWindows {
  public:
-  // main_window, icon (may be null) and answers must outlive this.
-  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers);
+  // main_window, icon (may be null) and environment (its profile, and the user's answers to
+  // permission prompts) must outlive this.
+  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, EngineEnvironment& environment);
   PopupWindows(const PopupWindows&) = delete;
   PopupWindows& operator=(const PopupWindows&) = delete;
   ~PopupWindows();
@@ -30,18 +32,20 @@ class PopupWindows {
   // (or a blank one) gets a web view related to the opener, which the engine loads and asks to
   // show once the page's features are known. Any other page opens at once in a window of its
   // own (800 x 600) with no opener, as "noopener" would give it, and the engine gets nothing:
-  // window.open gives null.
+  // window.open gives null. That window's web processes are the environment's for foreign
+  // pages, which never get the program's page bridge module or its invoke key.
   WebKitWebView* open(WebKitWebView* opener, const char* address);
   void close_all();
 
  private:
   class Popup;
-  void open_without_opener(WebKitWebContext* context, const char* address);
+  void open_without_opener(const char* address);
   void forget_later();
   static gboolean forget_closed(gpointer self);
 
   GtkWindow* main_window_;
   GdkPixbuf* icon_;
+  EngineEnvironment& environment_;
   PermissionAnswers& answers_;
   std::vector<std::unique_ptr<Popup>> popups_;
   guint forget_source_ = 0;

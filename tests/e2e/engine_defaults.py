@@ -169,10 +169,11 @@ def case_popups(session):
         results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")
         main_geometry = harness.window_geometry(session.display, window)
 
-        def expect_popup(via, size, opener, also=(), cookie="wallet_session=shared"):
+        def expect_popup(via, size, opener, also=(), cookie="wallet_session=shared",
+                         bridge="500 failed to acquire webview reference"):
             # A popup's call to the bridge gets the answer for a web view without the bridge.
             page = {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": cookie,
-                    "opener": opener, "size": list(size), "bridge": "500 failed to acquire webview reference"}
+                    "opener": opener, "size": list(size), "bridge": bridge}
             results.expect_all([page, *also], f"the {via} popup's page")
             popup = harness.find_window(session.display, f"Popup {via}", timeout=30)
             geometry = harness.window_geometry(session.display, popup)
@@ -196,9 +197,11 @@ def case_popups(session):
         nested_popup, _ = expect_popup("nested", (800, 600), "window")
 
         # A page of another origin opens without an opener (it could otherwise move the main
-        # window to a page of its choice), at the default size, and window.open gives null.
+        # window to a page of its choice), at the default size, and window.open gives null. Its
+        # web processes know nothing of the program: not even the bridge's scheme is there.
         click(session, window, 640, 760)
-        cross_popup, _ = expect_popup("cross", (800, 600), "null", also=[{"crossOpened": "null"}], cookie="")
+        cross_popup, _ = expect_popup("cross", (800, 600), "null", also=[{"crossOpened": "null"}], cookie="",
+                                      bridge="failed: TypeError: Load failed")
         click(session, cross_popup, 400, 450)
         wait_for(lambda: harness.visible_windows(session.display, "Popup cross") == [], 20,
                  "window.close() to close the other origin's popup")
