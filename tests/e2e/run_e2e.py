@@ -277,7 +277,10 @@ def case_module(session):
             except OSError as error:  # a user namespace maps no other user to give the folder to
                 print(f"note: skipped {what}: {error}", file=sys.stderr)
                 continue
-            result = subprocess.run([program], env=environment, capture_output=True, text=True, timeout=60)
+            try:
+                result = subprocess.run([program], env=environment, capture_output=True, text=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{what}: the program ran on instead of stopping") from None
             check(result.returncode != 0 and "refusing the page bridge module folder" in result.stderr
                   and report in result.stderr, f"{what}: status {result.returncode}, stderr:\n{result.stderr}")
 
