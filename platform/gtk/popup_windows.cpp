@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/engine_environment.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/page_area.h"
 #include "platform/gtk/signal_connection.h"
@@ -137,11 +136,12 @@ class PopupWindows::Popup {
   std::vector<SignalConnection> connections_;
 };
 
-PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, EngineEnvironment& environment)
+PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
+                           ForeignPageContext foreign_page_context)
     : main_window_(main_window),
       icon_(icon),
-      environment_(environment),
-      answers_(environment.permission_answers()) {}
+      answers_(answers),
+      foreign_page_context_(std::move(foreign_page_context)) {}
 
 PopupWindows::~PopupWindows() {
   if (forget_source_ != 0) g_source_remove(forget_source_);
@@ -151,14 +151,16 @@ PopupWindows::~PopupWindows() {
 WebKitWebView* PopupWindows::open(WebKitWebView* opener, const char* address) {
   const char* opener_address = webkit_web_view_get_uri(opener);
   if (address != nullptr && !shell::keeps_opener(opener_address != nullptr ? opener_address : "", address)) {
-    open_without_opener(address);
+    open_without_opener(opener, address);
     return nullptr;
   }
   return popups_.emplace_back(std::make_unique<Popup>(*this, opener, nullptr, nullptr))->web_view();
 }
 
-void PopupWindows::open_without_opener(const char* address) {
-  popups_.emplace_back(std::make_unique<Popup>(*this, nullptr, environment_.foreign_page_context(), address));
+void PopupWindows::open_without_opener(WebKitWebView* opener, const char* address) {
+  WebKitWebContext* context =
+      foreign_page_context_ ? foreign_page_context_() : webkit_web_view_get_context(opener);
+  popups_.emplace_back(std::make_unique<Popup>(*this, nullptr, context, address));
 }
 
 void PopupWindows::close_all() {

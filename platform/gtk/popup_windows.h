@@ -11,19 +11,23 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace novra::platform {
 
-class EngineEnvironment;
 class PermissionAnswers;
 
 class PopupWindows {
  public:
-  // main_window, icon (may be null) and environment (its profile, and the user's answers to
-  // permission prompts) must outlive this.
-  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, EngineEnvironment& environment);
+  // Where windows of another origin than their opener run (EngineEnvironment::foreign_page_context);
+  // empty: in their opener's context.
+  using ForeignPageContext = std::function<WebKitWebContext*()>;
+
+  // main_window, icon (may be null) and answers must outlive this.
+  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
+               ForeignPageContext foreign_page_context = {});
   PopupWindows(const PopupWindows&) = delete;
   PopupWindows& operator=(const PopupWindows&) = delete;
   ~PopupWindows();
@@ -32,21 +36,21 @@ class PopupWindows {
   // (or a blank one) gets a web view related to the opener, which the engine loads and asks to
   // show once the page's features are known. Any other page opens at once in a window of its
   // own (800 x 600) with no opener, as "noopener" would give it, and the engine gets nothing:
-  // window.open gives null. That window's web processes are the environment's for foreign
-  // pages, which never get the program's page bridge module or its invoke key.
+  // window.open gives null. That window runs in the foreign-page context, whose web processes
+  // never get the program's page bridge module or its invoke key.
   WebKitWebView* open(WebKitWebView* opener, const char* address);
   void close_all();
 
  private:
   class Popup;
-  void open_without_opener(const char* address);
+  void open_without_opener(WebKitWebView* opener, const char* address);
   void forget_later();
   static gboolean forget_closed(gpointer self);
 
   GtkWindow* main_window_;
   GdkPixbuf* icon_;
-  EngineEnvironment& environment_;
   PermissionAnswers& answers_;
+  ForeignPageContext foreign_page_context_;
   std::vector<std::unique_ptr<Popup>> popups_;
   guint forget_source_ = 0;
 };

@@ -46,6 +46,14 @@ class Session:
     def main_window(self):
         return harness.find_window(self.display, TITLE, timeout=START_TIMEOUT)
 
+    def first_report(self, service):
+        """Starts the program on the service's page and waits for the page's first report."""
+        running = self.start()
+        window = self.main_window()
+        results = service.wait_results(RESULT_TIMEOUT)
+        check(results is not None, f"the page reported nothing\n{running.stderr()}")
+        return running, window, results
+
     def close(self, running, window):
         harness.send_wm_delete(self.display, window)
         status = running.wait(timeout=20)
@@ -132,10 +140,7 @@ def case_bridge(session):
     """What a wallet page gets from the bridge and the own origin."""
     service = WalletService("probes.html")
     try:
-        running = session.start()
-        window = session.main_window()
-        results = service.wait_results(RESULT_TIMEOUT)
-        check(results is not None, f"the probe page reported nothing\n{running.stderr()}")
+        running, window, results = session.first_report(service)
         check("error" not in results, f"the probe page failed: {results}")
         expected = {
             "marker": True,
@@ -223,10 +228,7 @@ def case_message_text(session):
     refused instead of cutting the message short."""
     service = WalletService("message_text.html")
     try:
-        running = session.start()
-        window = session.main_window()
-        results = service.wait_results(RESULT_TIMEOUT)
-        check(results is not None, f"the page reported nothing\n{running.stderr()}")
+        running, window, results = session.first_report(service)
         refusal = "error Command greet not allowed by ACL"
         expected = {"key": True, "loneSurrogate": refusal, "nulAfterTheEnd": "no reply", "nulInAString": "no reply",
                     "consoleErrors": ["message text holds U+0000"] * 2}

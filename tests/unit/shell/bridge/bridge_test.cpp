@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::string_view kKey = "0123456789abcdefghij";
 const WebviewIdentity kMain{.window_label = "main", .webview_label = "main"};
-constexpr std::size_t kMessageSize = 4 * 1024 * 1024;
+constexpr std::size_t kMessageSize = std::size_t{4} * 1024 * 1024;
 
 std::string deeply_nested(std::string_view key_member) {
   const std::size_t depth = (kMessageSize - key_member.size()) / 2;
