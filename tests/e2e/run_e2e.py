@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of the real program under a virtual X display.
 
-Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, stale-channel,
+Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, stale-channel, back-forward,
                                             message-text, module, no-service)
        run_e2e.py --dialog-probe PATH dialog
 
@@ -223,6 +223,18 @@ def case_stale_channel(session):
         service.stop()
 
 
+def case_back_forward(session):
+    """A page shown again by going back answers its calls as before, whether the engine
+    restores it from its back-forward cache or loads it anew."""
+    service = WalletService("back_forward.html")
+    try:
+        running, window, results = session.first_report(service)
+        check(results.get("reply") == "Command greet not allowed by ACL", f"after going back: {results}")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
 def case_message_text(session):
     """Message text is read whole: a lone surrogate arrives as U+FFFD, and U+0000 anywhere is
     refused instead of cutting the message short."""
@@ -377,8 +389,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
-    parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "message-text", "module",
-                                         "no-service", "dialog"])
+    parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "back-forward",
+                                         "message-text", "module", "no-service", "dialog"])
     arguments = parser.parse_args()
     harness.enter_own_network()
 
@@ -389,7 +401,7 @@ def main():
             case_dialog(session, arguments.dialog_probe)
         else:
             {"window": case_window, "bridge": case_bridge, "sender": case_sender,
-             "stale-channel": case_stale_channel, "message-text": case_message_text, "module": case_module,
+             "stale-channel": case_stale_channel, "back-forward": case_back_forward, "message-text": case_message_text, "module": case_module,
              "no-service": case_no_service}[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)

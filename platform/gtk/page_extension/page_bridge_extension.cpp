@@ -113,6 +113,30 @@ void post_to_program(JSCValue* length, JSCValue* message, gpointer owner_data) {
   }
 }
 
+void announce_document(WebKitWebPage* page, std::uint64_t document) {
+  webkit_web_page_send_message_to_view(
+      page,
+      webkit_user_message_new(protocol::kDocumentName, g_variant_new(protocol::kDocumentType, document)),
+      nullptr, nullptr, nullptr);
+}
+
+// A document that the engine shows again from its back-forward cache is the page's once more;
+// its window object was not cleared, so it says so itself, from the engine's own pageshow event.
+void on_document_shown_again(gpointer owner_data) {
+  try {
+    const auto& owner = *static_cast<ChannelOwner*>(owner_data);
+    const auto page = bridge_pages->pages.find(owner.page);
+    WebKitWebPage* web_page = webkit_web_extension_get_page(bridge_pages->extension, owner.page);
+    JSCContext* context = jsc_context_get_current();
+    if (page == bridge_pages->pages.end() || web_page == nullptr || context == nullptr) return;
+    page->second.document = owner.document;
+    page->second.main_context.reset(JSC_CONTEXT(g_object_ref(context)));
+    announce_document(web_page, owner.document);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "novra-wallet: a document shown again was not announced: %s\n", error.what());
+  }
+}
+
 // Reports a script that threw; the page goes on without what it would have set up.
 void report_exception(JSCContext* context, const char* what) {
   if (JSCException* exception = jsc_context_get_exception(context); exception != nullptr) {
@@ -123,35 +147,42 @@ void report_exception(JSCContext* context, const char* what) {
   }
 }
 
-void install_channel(JSCContext* context, const ChannelOwner& owner) {
+JSCValue* owned_function(JSCContext* context, GCallback callback, const ChannelOwner& owner,
+                         guint parameters) {
+  return jsc_value_new_function(
+      context, nullptr, callback, new ChannelOwner(owner),
+      [](gpointer owner_data) { delete static_cast<ChannelOwner*>(owner_data); }, G_TYPE_NONE, parameters,
+      JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+}
+
+// main_frame: the channel also listens for its document being shown again.
+void install_channel(JSCContext* context, const ChannelOwner& owner, bool main_frame) {
   // The engine's own `webkit` object only exists where a message handler is registered with it,
   // and none is; this one holds the handler and nothing else, and cannot be replaced. The
   // string functions are taken now, before any of the page's scripts could replace them.
   const std::string install =
-      "(post) => { const wellFormed = Function.prototype.call.bind(String.prototype.toWellFormed);"
+      "(post, shownAgain) => { const wellFormed = "
+      "Function.prototype.call.bind(String.prototype.toWellFormed);"
       " const cap = " +
       std::to_string(novra::shell::kMaxRequestBody) +
       ";"
       " const handler = Object.freeze({postMessage: (message) => typeof message !== 'string' ? post(-1, null)"
       " : post(message.length, message.length > cap ? null : wellFormed(message))});"
       " Object.defineProperty(window, 'webkit', {value: Object.freeze({messageHandlers: Object.freeze({'" +
-      std::string(novra::shell::kBridgeMessageHandler) + "': handler})})}); }";
+      std::string(novra::shell::kBridgeMessageHandler) +
+      "': handler})})});"
+      " if (shownAgain) window.addEventListener('pageshow',"
+      " (event) => { if (event.isTrusted && event.persisted) shownAgain(); }, true); }";
   Owned<JSCValue> installer(jsc_context_evaluate(context, install.c_str(), -1));
   report_exception(context, "installing the message channel");
   if (!installer || !jsc_value_is_function(installer.get())) return;
-  Owned<JSCValue> post(jsc_value_new_function(
-      context, nullptr, G_CALLBACK(post_to_program), new ChannelOwner(owner),
-      [](gpointer owner_data) { delete static_cast<ChannelOwner*>(owner_data); }, G_TYPE_NONE, 2,
-      JSC_TYPE_VALUE, JSC_TYPE_VALUE));
-  Owned<JSCValue> done(jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, post.get(), G_TYPE_NONE));
+  Owned<JSCValue> post(owned_function(context, G_CALLBACK(post_to_program), owner, 2));
+  Owned<JSCValue> shown_again(main_frame
+                                  ? owned_function(context, G_CALLBACK(on_document_shown_again), owner, 0)
+                                  : jsc_value_new_null(context));
+  Owned<JSCValue> done(jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, post.get(), JSC_TYPE_VALUE,
+                                               shown_again.get(), G_TYPE_NONE));
   report_exception(context, "installing the message channel");
-}
-
-void announce_document(WebKitWebPage* page, std::uint64_t document) {
-  webkit_web_page_send_message_to_view(
-      page,
-      webkit_user_message_new(protocol::kDocumentName, g_variant_new(protocol::kDocumentType, document)),
-      nullptr, nullptr, nullptr);
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
@@ -168,7 +199,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     // A frame's channel belongs to the main-frame document it is part of.
     if (bridge_page.document == 0) return;
     Owned<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
-    install_channel(context.get(), ChannelOwner{.page = identifier, .document = bridge_page.document});
+    install_channel(context.get(), ChannelOwner{.page = identifier, .document = bridge_page.document},
+                    main_frame);
     // The program credits a message from any frame to the top-level page, so the bridge
     // lives in the top frame only.
     if (!main_frame) return;
