@@ -108,6 +108,7 @@ class WebView;
 // A text that a page posted through the message channel, with the address of the last
 // committed top-level load (the engine names no sender of its own; the current address would
 // already name a pending navigation's target). page_url is empty while nothing is committed.
+// Where the engine tells documents apart, only messages from the committed document arrive.
 struct PageMessage {
   std::string text;
   std::string page_url;
@@ -125,14 +126,33 @@ struct WebViewSpec {
   MessageHandler on_message;  // the page → shell channel (see message_post_expression)
 };
 
+// Runs a script in one document of a web view and does nothing once the web view is gone
+// (or, where the engine tells documents apart, once that document is no longer the view's).
+// Replies keep one, so they may come after the web view itself has closed.
+using DocumentScript = std::function<void(std::string_view script)>;
+
 class WebView {
  public:
+  WebView() = default;
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
   virtual ~WebView() = default;
   // Runs script in the top frame of the current page; the result is discarded.
   virtual void run_script(std::string_view script) = 0;
+  // For the document the view shows now; while a page message is handled, the one that sent it.
+  // This default knows when the view is gone but not when its document changes.
+  virtual DocumentScript current_document_script() {
+    return [alive = std::weak_ptr<WebView* const>(self_)](std::string_view script) {
+      if (const auto view = alive.lock()) (*view)->run_script(script);
+    };
+  }
   // The address of the current top-level page.
   virtual std::string current_url() const = 0;
   virtual void navigate(std::string_view address) = 0;
+
+ private:
+  // Only weak references leave the object, so they expire with it.
+  std::shared_ptr<WebView* const> self_ = std::make_shared<WebView* const>(this);
 };
 
 class Window {

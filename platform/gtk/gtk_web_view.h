@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ class GtkWebView final : public WebView {
   ~GtkWebView() override;
 
   void run_script(std::string_view script) override;
+  DocumentScript current_document_script() override;
   std::string current_url() const override;
   void navigate(std::string_view address) override;
 
@@ -37,11 +39,19 @@ class GtkWebView final : public WebView {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                   gpointer);
 
+  // The main-frame document that speaks for the page: announced by the bridge module, forgotten
+  // when the next load commits. Replies hold it weakly, so they know when the view is gone.
+  struct DocumentState {
+    WebKitWebView* web_view;
+    std::uint64_t committed;  // 0: none
+  };
+
   EngineEnvironment& environment_;
   WebViewSpec spec_;
   GObjectRef<WebKitWebView> web_view_;
   // The address of the last committed top-level load: the sender of page messages.
   std::string committed_url_;
+  std::shared_ptr<DocumentState> document_;
   // Declared after the objects they are connected to, so they are disconnected first.
   std::vector<SignalConnection> connections_;
 };

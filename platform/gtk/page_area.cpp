@@ -103,12 +103,14 @@ gboolean PageArea::on_button_press(GtkWidget*, GdkEventButton* event, gpointer s
   });
 }
 
-GtkWidget* PageArea::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
+GtkWidget* PageArea::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
   return guarded("new window", [&]() -> GtkWidget* {
     auto& area = *static_cast<PageArea*>(self);
-    // The engine loads the request in the view it is given, with its own checks on what a
+    // The engine loads the request in a view it is given, with its own checks on what a
     // page may open, and shows it through the view's ready-to-show signal.
-    return GTK_WIDGET(area.popups_.open(area.web_view_));
+    WebKitWebView* popup = area.popups_.open(
+        area.web_view_, webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    return popup != nullptr ? GTK_WIDGET(popup) : nullptr;
   });
 }
 

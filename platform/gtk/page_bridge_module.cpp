@@ -1,5 +1,10 @@
 #include "platform/gtk/page_bridge_module.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
 #include <system_error>
 
 #include "platform/gtk/callback_guard.h"
@@ -10,23 +15,93 @@ namespace {
 
 constexpr const char* kModuleFile = NOVRA_PAGE_BRIDGE_MODULE_FILE;
 
-std::filesystem::path installed_folder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return program.parent_path().parent_path() / NOVRA_PAGE_BRIDGE_FOLDER;
+// Whether path lies inside folder (both without symbolic links or dot segments).
+bool lies_in(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto [folder_end, path_part] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folder_end == folder.end() && path_part != path.end();
+}
+
+std::string owner_problem(const struct stat& status, unsigned user_id) {
+  if (status.st_uid != 0 && status.st_uid != user_id) {
+    return "is owned by user " + std::to_string(status.st_uid) +
+           ", neither root nor the user running the program";
+  }
+  return {};
+}
+
+bool writable_by_others(const struct stat& status) {
+  return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 }  // namespace
 
-std::expected<std::filesystem::path, Error> page_bridge_module_folder() {
-  for (const std::filesystem::path& folder :
-       {installed_folder(), std::filesystem::path(NOVRA_PAGE_BRIDGE_BUILD_FOLDER)}) {
-    std::error_code error;
-    if (!folder.empty() && std::filesystem::is_regular_file(folder / kModuleFile, error)) return folder;
+std::filesystem::path module_folder_for(const std::filesystem::path& executable,
+                                        const std::filesystem::path& build_tree) {
+  if (!build_tree.empty() && lies_in(executable, build_tree)) return build_tree / NOVRA_PAGE_BRIDGE_FOLDER;
+  return executable.parent_path().parent_path() / NOVRA_PAGE_BRIDGE_FOLDER;
+}
+
+std::expected<void, Error> check_module_folder(const std::filesystem::path& folder,
+                                               std::string_view module_file, unsigned user_id) {
+  const std::string refused = "refusing the page bridge module folder " + folder.string() + ": ";
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(folder, error);
+  if (error) return std::unexpected(Error{refused + error.message()});
+
+  // Every folder from the root down: one that another user could change could be swapped.
+  std::filesystem::path walked;
+  for (const std::filesystem::path& part : real) {
+    walked /= part;
+    struct stat status {};
+    if (lstat(walked.c_str(), &status) != 0)
+      return std::unexpected(Error{refused + walked.string() + " cannot be read"});
+    if (const std::string problem = owner_problem(status, user_id); !problem.empty()) {
+      return std::unexpected(Error{refused + walked.string() + " " + problem});
+    }
+    const bool sticky = (status.st_mode & S_ISVTX) != 0;
+    if (writable_by_others(status) && (walked == real || !sticky)) {
+      return std::unexpected(Error{refused + walked.string() + " is writable by other users"});
+    }
   }
-  return std::unexpected(Error{std::string("the page bridge module ") + kModuleFile + " is missing from " +
-                               installed_folder().string()});
+
+  // The engine loads every shared object in the folder, so the module must be alone there.
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator(real, error)) {
+    if (entry.path().filename() != module_file) {
+      return std::unexpected(Error{refused + "it holds " + entry.path().filename().string() +
+                                   " beside the module; the module must be alone in its folder"});
+    }
+    found = true;
+  }
+  if (error) return std::unexpected(Error{refused + error.message()});
+  if (!found) {
+    return std::unexpected(
+        Error{"the page bridge module " + std::string(module_file) + " is missing from " + real.string()});
+  }
+  const std::filesystem::path module = real / module_file;
+  struct stat status {};
+  if (lstat(module.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::unexpected(Error{refused + module.string() + " is not a plain file"});
+  }
+  if (const std::string problem = owner_problem(status, user_id); !problem.empty()) {
+    return std::unexpected(Error{refused + module.string() + " " + problem});
+  }
+  if (writable_by_others(status))
+    return std::unexpected(Error{refused + module.string() + " is writable by other users"});
+  return {};
+}
+
+std::expected<std::filesystem::path, Error> page_bridge_module_folder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
+  if (error) return std::unexpected(Error{"cannot tell where the program lies: " + error.message()});
+  const std::filesystem::path build_tree = std::filesystem::weakly_canonical(NOVRA_BUILD_TREE, error);
+  const std::filesystem::path folder =
+      module_folder_for(program, error ? std::filesystem::path() : build_tree);
+  if (auto checked = check_module_folder(folder, kModuleFile, geteuid()); !checked) {
+    return std::unexpected(checked.error());
+  }
+  return folder;
 }
 
 void BridgePages::attach(WebKitWebContext* context, const std::filesystem::path& folder) {

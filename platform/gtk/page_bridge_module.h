@@ -11,15 +11,29 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace novra::platform {
 
-// The folder that holds the module: beside the program's lib/ when installed, else where the
-// build put it. An error when neither holds it: without it no page would get the bridge.
+// The folder that holds the module: where the build put it when the running program lies in
+// that build tree, else the installed one beside the program's lib/. An error when it is
+// missing or could have been planted (see check_module_folder): the engine loads every module
+// in it into every web process, so a planted one would run with each page.
 std::expected<std::filesystem::path, Error> page_bridge_module_folder();
+
+// Which folder a program at executable takes its module from, for a build tree at build_tree.
+std::filesystem::path module_folder_for(const std::filesystem::path& executable,
+                                        const std::filesystem::path& build_tree);
+
+// The folder holds the module file and nothing else, and neither it, the file nor any folder
+// above it could have been changed by another user: each is owned by root or by the user
+// (user_id), and none is writable by group or others (a folder above may be, when its sticky
+// bit keeps others from replacing what lies in it, as /tmp's does).
+std::expected<void, Error> check_module_folder(const std::filesystem::path& folder,
+                                               std::string_view module_file, unsigned user_id);
 
 class BridgePages {
  public:

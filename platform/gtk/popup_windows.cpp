@@ -6,6 +6,7 @@
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/page_area.h"
 #include "platform/gtk/signal_connection.h"
+#include "shell/window_opener.h"
 
 namespace novra::platform {
 namespace {
@@ -36,17 +37,22 @@ void centre_over(GtkWindow* popup, int popup_width, int popup_height, GtkWindow*
 
 class PopupWindows::Popup {
  public:
-  Popup(PopupWindows& owner, WebKitWebView* opener)
+  // opener: a view related to it, which the engine loads. Without one: a view of its own on
+  // context, which loads address and shows at once.
+  Popup(PopupWindows& owner, WebKitWebView* opener, WebKitWebContext* context, const char* address)
       : owner_(owner),
-        opener_width_(gtk_widget_get_allocated_width(GTK_WIDGET(opener))),
-        opener_height_(gtk_widget_get_allocated_height(GTK_WIDGET(opener))) {
+        opener_width_(opener != nullptr ? gtk_widget_get_allocated_width(GTK_WIDGET(opener)) : 0),
+        opener_height_(opener != nullptr ? gtk_widget_get_allocated_height(GTK_WIDGET(opener)) : 0) {
     // Related to its opener, so the engine loads the request here and the page keeps its
     // opener; the view takes the opener's web context (cookies, storage) and web process from
     // it. The engine would also run it with its opener's user content, so the program keeps
     // none there: the bridge module gives the bridge to the main page alone.
     auto settings = adopt(webkit_settings_new());
-    web_view_ = adopt(WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(), nullptr)));
+    web_view_ =
+        adopt(WEBKIT_WEB_VIEW(opener != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
+                                                               "settings", settings.get(), nullptr)
+                                                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                               "settings", settings.get(), nullptr)));
     area_ = std::make_unique<PageArea>(web_view_.get(), owner, owner.answers_);
 
     window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -60,6 +66,10 @@ class PopupWindows::Popup {
     connections_.emplace_back(web_view_.get(), "notify::title", G_CALLBACK(on_title), this);
     connections_.emplace_back(web_view_.get(), "notify::uri", G_CALLBACK(on_title), this);
     connections_.emplace_back(window(), "destroy", G_CALLBACK(on_destroy), this);
+    if (opener == nullptr) {
+      webkit_web_view_load_uri(web_view_.get(), address);
+      show();
+    }
   }
 
   ~Popup() {
@@ -126,16 +136,31 @@ class PopupWindows::Popup {
   std::vector<SignalConnection> connections_;
 };
 
-PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers)
-    : main_window_(main_window), icon_(icon), answers_(answers) {}
+PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
+                           ForeignPageContext foreign_page_context)
+    : main_window_(main_window),
+      icon_(icon),
+      answers_(answers),
+      foreign_page_context_(std::move(foreign_page_context)) {}
 
 PopupWindows::~PopupWindows() {
   if (forget_source_ != 0) g_source_remove(forget_source_);
   popups_.clear();
 }
 
-WebKitWebView* PopupWindows::open(WebKitWebView* opener) {
-  return popups_.emplace_back(std::make_unique<Popup>(*this, opener))->web_view();
+WebKitWebView* PopupWindows::open(WebKitWebView* opener, const char* address) {
+  const char* opener_address = webkit_web_view_get_uri(opener);
+  if (address != nullptr && !shell::keeps_opener(opener_address != nullptr ? opener_address : "", address)) {
+    open_without_opener(opener, address);
+    return nullptr;
+  }
+  return popups_.emplace_back(std::make_unique<Popup>(*this, opener, nullptr, nullptr))->web_view();
+}
+
+void PopupWindows::open_without_opener(WebKitWebView* opener, const char* address) {
+  WebKitWebContext* context =
+      foreign_page_context_ ? foreign_page_context_() : webkit_web_view_get_context(opener);
+  popups_.emplace_back(std::make_unique<Popup>(*this, nullptr, context, address));
 }
 
 void PopupWindows::close_all() {

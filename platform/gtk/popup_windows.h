@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,25 +21,36 @@ class PermissionAnswers;
 
 class PopupWindows {
  public:
+  // Where windows of another origin than their opener run (EngineEnvironment::foreign_page_context);
+  // empty: in their opener's context.
+  using ForeignPageContext = std::function<WebKitWebContext*()>;
+
   // main_window, icon (may be null) and answers must outlive this.
-  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers);
+  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
+               ForeignPageContext foreign_page_context = {});
   PopupWindows(const PopupWindows&) = delete;
   PopupWindows& operator=(const PopupWindows&) = delete;
   ~PopupWindows();
 
-  // The web view for the engine's new-window request from opener; the engine loads the
-  // request in it and asks for it to be shown once the page's features are known.
-  WebKitWebView* open(WebKitWebView* opener);
+  // The engine's new-window request from opener for address. A page of the opener's origin
+  // (or a blank one) gets a web view related to the opener, which the engine loads and asks to
+  // show once the page's features are known. Any other page opens at once in a window of its
+  // own (800 x 600) with no opener, as "noopener" would give it, and the engine gets nothing:
+  // window.open gives null. That window runs in the foreign-page context, whose web processes
+  // never get the program's page bridge module or its invoke key.
+  WebKitWebView* open(WebKitWebView* opener, const char* address);
   void close_all();
 
  private:
   class Popup;
+  void open_without_opener(WebKitWebView* opener, const char* address);
   void forget_later();
   static gboolean forget_closed(gpointer self);
 
   GtkWindow* main_window_;
   GdkPixbuf* icon_;
   PermissionAnswers& answers_;
+  ForeignPageContext foreign_page_context_;
   std::vector<std::unique_ptr<Popup>> popups_;
   guint forget_source_ = 0;
 };

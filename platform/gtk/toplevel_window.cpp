@@ -164,7 +164,9 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   if (!web_view) return std::unexpected(web_view.error());
   web_view_ = std::move(*web_view);
   PermissionAnswers& answers = environment->get().permission_answers();
-  popups_ = std::make_unique<PopupWindows>(gtk_window(), icon_.get(), answers);
+  popups_ = std::make_unique<PopupWindows>(
+      gtk_window(), icon_.get(), answers,
+      [&engine = environment->get()] { return engine.foreign_page_context(); });
   page_area_ = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(web_view_->widget()), *popups_, answers);
   gtk_container_add(GTK_CONTAINER(window_.get()), page_area_->widget());
   gtk_widget_show(page_area_->widget());

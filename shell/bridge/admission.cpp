@@ -1,9 +1,9 @@
 #include "shell/bridge/admission.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "context/command_groups.h"
+#include "shell/bridge/invoke_key.h"
 #include "shell/bridge/json_text.h"
 #include "shell/bridge/names.h"
 #include "shell/bridge/text.h"
@@ -12,37 +12,9 @@ namespace novra::shell {
 namespace {
 
 constexpr std::string_view kLocalhost = "localhost";
-// A real key is 20 characters; anything much longer is cut so a page cannot flood the log.
-constexpr std::size_t kLoggedKeyLimit = 64;
 
 bool is_registered(std::string_view scheme, std::span<const std::string_view> registered_schemes) {
   return std::ranges::find(registered_schemes, scheme) != registered_schemes.end();
-}
-
-// Compares in time independent of where the texts first differ, so the run's key cannot be
-// found a character at a time.
-bool keys_match(std::string_view received, std::string_view expected) {
-  if (expected.empty() || received.size() != expected.size()) return false;
-  unsigned char difference = 0;
-  for (std::size_t i = 0; i < received.size(); ++i) {
-    difference |= static_cast<unsigned char>(received[i] ^ expected[i]);
-  }
-  return difference == 0;
-}
-
-// The received value as a JSON string literal: control characters, quotes and invalid UTF-8
-// are escaped or replaced, so the value cannot break or forge a line of the log.
-std::string loggable(std::string_view received) {
-  const bool cut = received.size() > kLoggedKeyLimit;
-  std::string quoted = json_string_literal(received.substr(0, kLoggedKeyLimit));
-  if (cut) quoted += " (cut short)";
-  return quoted;
-}
-
-void report_key_mismatch(std::string_view received) {
-  const std::string line = "invoke key mismatch: received " + loggable(received) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace
@@ -85,8 +57,8 @@ void admit(const AdmissionGates& gates, const BridgeCall& call, const WebViewIde
            ReplySink sink) {
   const context::CallerOrigin caller = classify_caller(call.caller_url, gates.own_origin_form);
 
-  if (!keys_match(call.invoke_key, gates.invoke_key)) {
-    report_key_mismatch(call.invoke_key);
+  if (!invoke_keys_match(call.invoke_key, gates.invoke_key)) {
+    report_invoke_key_mismatch(call.invoke_key);
     return;  // dropped: the page hears nothing
   }
 

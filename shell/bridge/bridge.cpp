@@ -4,7 +4,10 @@
 #include <mutex>
 #include <optional>
 
+#include "shell/bridge/invoke_key.h"
 #include "shell/bridge/message.h"
+#include "shell/bridge/message_key.h"
+#include "shell/bridge/names.h"
 #include "shell/bridge/request.h"
 
 namespace novra::shell {
@@ -12,6 +15,7 @@ namespace novra::shell {
 namespace {
 
 constexpr std::string_view kUnreadableBody = "request body could not be read";
+constexpr std::string_view kNulInMessage = "message text holds U+0000";
 
 }  // namespace
 
@@ -83,6 +87,32 @@ void Bridge::handle_message(std::string_view json, const WebViewIdentity& webvie
   if (json.size() > kMaxRequestBody) {
     refuse_oversized_message(run_script);
     return;
+  }
+  // Page text carries no U+0000 of its own: one here is a message cut or forged on its way.
+  if (json.find('\0') != std::string_view::npos) {
+    run_script(console_error_script(kNulInMessage));
+    return;
+  }
+  // The key gate comes before the message is built into a value, so a sender without the key
+  // costs one pass over its text, whatever it holds.
+  auto key = read_message_key(json);
+  if (!key) {
+    run_script(console_error_script(key.error().message));
+    return;
+  }
+  switch (key->kind) {
+    case MessageKey::Kind::absent:
+      run_script(console_error_script(missing_field_text(kInvokeKeyMember)));
+      return;
+    case MessageKey::Kind::not_text:
+      run_script(console_error_script(field_not_string_text(kInvokeKeyMember)));
+      return;
+    case MessageKey::Kind::text:
+      if (key->size != key->head.size() || !invoke_keys_match(key->head, state_->invoke_key)) {
+        report_invoke_key_mismatch(key->head, key->size != key->head.size());
+        return;
+      }
+      break;
   }
   auto call = parse_bridge_message(json, page_url);
   if (!call) {

@@ -53,8 +53,8 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
                                 }});
   wiring.scripts = bridge_support_scripts(setup.label, setup.label, state->pattern);
   wiring.on_message = [state, identity](platform::WebView& web_view, const platform::PageMessage& message) {
-    // The message arrives from the web view, so it is there while the call is admitted.
-    ScriptRunner run_script = [&web_view](std::string_view script) { web_view.run_script(script); };
+    // Replies go to the document that sent the message, and nowhere once it or its view is gone.
+    ScriptRunner run_script = web_view.current_document_script();
     if (message.too_large) {
       Bridge::refuse_oversized_message(run_script);
       return;

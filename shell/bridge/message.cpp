@@ -15,15 +15,14 @@ constexpr std::string_view kMalformedReply = "the command's reply is not valid J
 
 std::expected<const Json*, Error> member(const Json& object, std::string_view name) {
   auto found = object.find(name);
-  if (found == object.end()) return std::unexpected(Error{"missing field \"" + std::string(name) + "\""});
+  if (found == object.end()) return std::unexpected(Error{missing_field_text(name)});
   return &*found;
 }
 
 std::expected<std::string, Error> text_member(const Json& object, std::string_view name) {
   auto value = member(object, name);
   if (!value) return std::unexpected(value.error());
-  if (!(*value)->is_string())
-    return std::unexpected(Error{"field \"" + std::string(name) + "\" must be a string"});
+  if (!(*value)->is_string()) return std::unexpected(Error{field_not_string_text(name)});
   return (*value)->get<std::string>();
 }
 
@@ -57,6 +56,14 @@ std::expected<Headers, Error> option_headers(const Json& message) {
 }
 
 }  // namespace
+
+std::string missing_field_text(std::string_view name) {
+  return "missing field \"" + std::string(name) + "\"";
+}
+
+std::string field_not_string_text(std::string_view name) {
+  return "field \"" + std::string(name) + "\" must be a string";
+}
 
 std::expected<BridgeCall, Error> parse_bridge_message(std::string_view json, std::string_view page_url) {
   Json message;

@@ -157,7 +157,8 @@ def case_popups(session):
     """A target=_blank link and window.open from a click each open a window of the program
     that loads its page without the bridge, with the main window's cookies, sized from the
     window features (else 800 x 600) and centred over the main window; window.open returns the
-    window and the popup reaches its opener; a popup opens its own popups; window.close()
+    window and the popup reaches its opener, unless its page is of another origin; a popup opens
+    its own popups; window.close()
     closes one without ending the program; closing the main window ends the program and its
     popups."""
     service = WalletService("popups.html")
@@ -168,10 +169,11 @@ def case_popups(session):
         results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")
         main_geometry = harness.window_geometry(session.display, window)
 
-        def expect_popup(via, size, opener, also=()):
+        def expect_popup(via, size, opener, also=(), cookie="wallet_session=shared",
+                         bridge="500 failed to acquire webview reference"):
             # A popup's call to the bridge gets the answer for a web view without the bridge.
-            page = {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": "wallet_session=shared",
-                    "opener": opener, "size": list(size), "bridge": "500 failed to acquire webview reference"}
+            page = {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": cookie,
+                    "opener": opener, "size": list(size), "bridge": bridge}
             results.expect_all([page, *also], f"the {via} popup's page")
             popup = harness.find_window(session.display, f"Popup {via}", timeout=30)
             geometry = harness.window_geometry(session.display, popup)
@@ -193,6 +195,16 @@ def case_popups(session):
 
         click(session, open_popup, 250, 100)
         nested_popup, _ = expect_popup("nested", (800, 600), "window")
+
+        # A page of another origin opens without an opener (it could otherwise move the main
+        # window to a page of its choice), at the default size, and window.open gives null. Its
+        # web processes know nothing of the program: not even the bridge's scheme is there.
+        click(session, window, 640, 760)
+        cross_popup, _ = expect_popup("cross", (800, 600), "null", also=[{"crossOpened": "null"}], cookie="",
+                                      bridge="failed: TypeError: Load failed")
+        click(session, cross_popup, 400, 450)
+        wait_for(lambda: harness.visible_windows(session.display, "Popup cross") == [], 20,
+                 "window.close() to close the other origin's popup")
 
         click(session, nested_popup, 400, 450)
         wait_for(lambda: harness.visible_windows(session.display, "Popup nested") == [], 20,

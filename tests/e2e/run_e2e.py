@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end tests of the real program under a virtual X display.
 
-Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, no-service)
+Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, stale-channel, back-forward,
+                                            message-text, module, no-service)
        run_e2e.py --dialog-probe PATH dialog
 
 Each case starts its own Xvfb, its own wallet service and a fresh user profile, and ends
@@ -10,7 +11,10 @@ every process it started, also when a check fails.
 
 import argparse
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 
 import harness
@@ -41,6 +45,14 @@ class Session:
 
     def main_window(self):
         return harness.find_window(self.display, TITLE, timeout=START_TIMEOUT)
+
+    def first_report(self, service):
+        """Starts the program on the service's page and waits for the page's first report."""
+        running = self.start()
+        window = self.main_window()
+        results = service.wait_results(RESULT_TIMEOUT)
+        check(results is not None, f"the page reported nothing\n{running.stderr()}")
+        return running, window, results
 
     def close(self, running, window):
         harness.send_wm_delete(self.display, window)
@@ -128,10 +140,7 @@ def case_bridge(session):
     """What a wallet page gets from the bridge and the own origin."""
     service = WalletService("probes.html")
     try:
-        running = session.start()
-        window = session.main_window()
-        results = service.wait_results(RESULT_TIMEOUT)
-        check(results is not None, f"the probe page reported nothing\n{running.stderr()}")
+        running, window, results = session.first_report(service)
         check("error" not in results, f"the probe page failed: {results}")
         expected = {
             "marker": True,
@@ -191,6 +200,123 @@ def case_sender(session):
         session.close(running, window)
     finally:
         service.stop()
+
+
+def case_stale_channel(session):
+    """A popup that kept its opener's message channel and invoke key, after the main window has
+    moved on to another page: its calls are never credited to that page, whose callbacks never
+    run, while that page's own calls are answered."""
+    service = WalletService("stale_opener.html")
+    results = engine_results(service)
+    try:
+        running = session.start()
+        window = session.main_window()
+        results.expect({"opener": "ready", "key": True}, "the opener with its channel and key")
+        harness.run_tool(["xdotool", "mousemove", "--window", str(window), "640", "400"], session.display)
+        time.sleep(0.2)
+        harness.run_tool(["xdotool", "click", "1"], session.display)
+        results.expect_all([{"popup": "posted", "posted": 2},
+                            {"target": "done", "ran": [], "own": "Command greet not allowed by ACL"}],
+                           "the kept channel's calls and the next page")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_back_forward(session):
+    """A page shown again by going back answers its calls as before, whether the engine
+    restores it from its back-forward cache or loads it anew."""
+    service = WalletService("back_forward.html")
+    try:
+        running, window, results = session.first_report(service)
+        check(results.get("reply") == "Command greet not allowed by ACL", f"after going back: {results}")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_message_text(session):
+    """Message text is read whole: a lone surrogate arrives as U+FFFD, and U+0000 anywhere is
+    refused instead of cutting the message short."""
+    service = WalletService("message_text.html")
+    try:
+        running, window, results = session.first_report(service)
+        refusal = "error Command greet not allowed by ACL"
+        expected = {"key": True, "loneSurrogate": refusal, "nulAfterTheEnd": "no reply", "nulInAString": "no reply",
+                    "consoleErrors": ["message text holds U+0000"] * 2}
+        check(results == expected, f"got {results}, expected {expected}")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
+def case_module(session):
+    """The web-process module comes from the installed folder beside a program outside its
+    build tree (never from the build tree), and a folder that someone else could have put a
+    module into stops the program with a clear report."""
+    module_name = "novra-page-bridge-module.so"
+    build_tree = os.path.dirname(os.path.dirname(os.path.abspath(session.program)))
+    built_module = os.path.join(build_tree, "lib", "novra-wallet", "web-extensions", module_name)
+    root = tempfile.mkdtemp(prefix="novra-module-")
+    try:
+        program = os.path.join(root, "bin", "novra-wallet")
+        folder = os.path.join(root, "lib", "novra-wallet", "web-extensions")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy2(session.program, program)
+
+        def layout(module=True, extra=None, mode=0o755, owner=None):
+            shutil.rmtree(os.path.join(root, "lib"), ignore_errors=True)
+            if not module:
+                return True
+            os.makedirs(folder)
+            shutil.copy2(built_module, os.path.join(folder, module_name))
+            if extra:
+                shutil.copy2(built_module, os.path.join(folder, extra))
+            os.chmod(folder, mode)
+            if owner is not None:
+                os.chown(folder, owner, -1)
+            return True
+
+        cases = [
+            ("no module beside the program", dict(module=False), "No such file or directory"),
+            ("a second module in the folder", dict(extra="planted.so"),
+             "it holds planted.so beside the module; the module must be alone in its folder"),
+            ("a folder others may write", dict(mode=0o777), "is writable by other users"),
+            ("a folder of another user", dict(owner=65534), "is owned by user 65534"),
+        ]
+        environment = session.profile.environment(session.display)
+        for what, arrangement, report in cases:
+            try:
+                layout(**arrangement)
+            except OSError as error:  # a user namespace maps no other user to give the folder to
+                print(f"note: skipped {what}: {error}", file=sys.stderr)
+                continue
+            try:
+                result = subprocess.run([program], env=environment, capture_output=True, text=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{what}: the program ran on instead of stopping") from None
+            check(result.returncode != 0 and "refusing the page bridge module folder" in result.stderr
+                  and report in result.stderr, f"{what}: status {result.returncode}, stderr:\n{result.stderr}")
+
+        # Installed as the package installs it, the program starts and its page has the bridge.
+        layout()
+        service = WalletService("stale_target.html")
+        try:
+            running = harness.RunningProgram(session.children, [program], environment)
+            window = session.main_window()
+            result = service.wait_results(RESULT_TIMEOUT)
+            check(result == {"target": "done", "ran": [], "own": "Command greet not allowed by ACL"},
+                  f"the installed program's page: {result}\n{running.stderr()}")
+            session.close(running, window)
+        finally:
+            service.stop()
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def engine_results(service):
+    from engine_defaults import Results
+    return Results(service)
 
 
 def case_no_service(session):
@@ -263,7 +389,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
-    parser.add_argument("case", choices=["window", "bridge", "sender", "no-service", "dialog"])
+    parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "back-forward",
+                                         "message-text", "module", "no-service", "dialog"])
     arguments = parser.parse_args()
     harness.enter_own_network()
 
@@ -274,6 +401,7 @@ def main():
             case_dialog(session, arguments.dialog_probe)
         else:
             {"window": case_window, "bridge": case_bridge, "sender": case_sender,
+             "stale-channel": case_stale_channel, "back-forward": case_back_forward, "message-text": case_message_text, "module": case_module,
              "no-service": case_no_service}[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)

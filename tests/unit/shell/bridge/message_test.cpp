@@ -49,21 +49,22 @@ TEST_F(BridgeMessages, RepliesRunTheCallbackRunner) {
 }
 
 TEST_F(BridgeMessages, UnreadableMessagesGoToTheConsoleOnly) {
-  const auto bad_json = run("{\"cmd\": ");
-  ASSERT_EQ(bad_json.size(), 1u);
-  EXPECT_TRUE(bad_json[0].starts_with("console.error(\"[json.exception.parse_error")) << bad_json[0];
-  EXPECT_TRUE(bad_json[0].ends_with("\")"));
-
   const std::pair<std::string, std::string> cases[] = {
+      {"{\"cmd\": ", R"(console.error("message is not valid JSON at byte 8: a value is missing"))"},
       {"[]", R"(console.error("message must be a JSON object"))"},
-      {R"({"callback":1,"error":2,"invokeKey":"k"})", R"(console.error("missing field \"cmd\""))"},
-      {R"({"cmd":"x","callback":-1,"error":2,"invokeKey":"k"})",
+      {message("greet", std::string("\"payload\":\"a\0b\",", 16)),
+       R"(console.error("message text holds U+0000"))"},
+      {R"({"callback":1,"error":2,"invokeKey":")" + std::string(kKey) + R"("})",
+       R"(console.error("missing field \"cmd\""))"},
+      {R"({"cmd":"x","callback":-1,"error":2,"invokeKey":")" + std::string(kKey) + R"("})",
        R"(console.error("field \"callback\" must be an unsigned 32-bit number"))"},
-      {R"({"cmd":"x","callback":1,"error":4294967296,"invokeKey":"k"})",
+      {R"({"cmd":"x","callback":1,"error":4294967296,"invokeKey":")" + std::string(kKey) + R"("})",
        R"(console.error("field \"error\" must be an unsigned 32-bit number"))"},
-      {R"({"cmd":"x","callback":1,"error":2,"options":{"headers":{"a":1}},"invokeKey":"k"})",
+      {R"({"cmd":"x","callback":1,"error":2,"options":{"headers":{"a":1}},"invokeKey":")" +
+           std::string(kKey) + R"("})",
        R"(console.error("header \"a\" must be a string"))"},
       {R"({"cmd":"x","callback":1,"error":2})", R"(console.error("missing field \"invokeKey\""))"},
+      {R"({"cmd":"x","invokeKey":1})", R"(console.error("field \"invokeKey\" must be a string"))"},
   };
   for (const auto& [json, script] : cases) EXPECT_EQ(run(json), std::vector<std::string>{script}) << json;
 
