@@ -9,3 +9,6 @@ jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows
+# The stand-in scenario's and the loader cases' figures.
+grep -h -e '^windows scenario:' -e '^refused requests:' -e '^loader cases:' \
+  build/windows/Testing/Temporary/LastTest.log || true

@@ -216,6 +216,14 @@ def case_no_service(session):
         service.stop()
 
 
+def case_close_at_start(session):
+    """The window closed as soon as it shows, while the engine is still starting its first
+    page: the program ends with status 0, as after any close."""
+    running = session.start()
+    window = session.main_window()
+    session.close(running, window)
+
+
 def case_dialog(session, probe):
     """The missing-engine dialog: title, error icon type, modal; the link opens the default
     browser and leaves the dialog; Esc closes it."""
@@ -263,7 +271,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
-    parser.add_argument("case", choices=["window", "bridge", "sender", "no-service", "dialog"])
+    parser.add_argument("case", choices=["window", "bridge", "sender", "no-service", "close-at-start", "dialog"])
     arguments = parser.parse_args()
     harness.enter_own_network()
 
@@ -274,7 +282,7 @@ def main():
             case_dialog(session, arguments.dialog_probe)
         else:
             {"window": case_window, "bridge": case_bridge, "sender": case_sender,
-             "no-service": case_no_service}[arguments.case](session)
+             "no-service": case_no_service, "close-at-start": case_close_at_start}[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
         return 1

@@ -38,6 +38,13 @@ run_case() {
   rm -f "$session_dir/engine-log.json"
   local status=0
   env "$@" timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
+  # A run that starts while Wine's desktop process of the last one is ending cannot make a
+  # window (Wine's own race): wait for the prefix to settle and run once more.
+  if grep -q "creating the event loop's window failed" "$session_dir/stderr"; then
+    timeout 30 wineserver -w >/dev/null 2>&1 || true
+    status=0
+    env "$@" timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
+  fi
   [ -f "$session_dir/engine-log.json" ] || fail "$what: no runtime was loaded; status $status; $(tail -c 600 "$session_dir/stderr")"
   python3 - "$session_dir/engine-log.json" "$folder\\EBWebView\\x64\\EmbeddedBrowserWebView.dll" "$type" "$data" "$status" "$what" <<'CHECK' || exit 1
 import json, sys
@@ -98,6 +105,7 @@ run_case "a runtime older than the minimum is passed over" "$beta" 0 "$default_d
 # Closed while the engine starts: the run ends as after any close.
 rm -f "$session_dir/engine-log.json"
 status=0
+timeout 30 wineserver -w >/dev/null 2>&1 || true
 NOVRA_STANDIN_START=close timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
 [ "$status" -eq 0 ] || fail "closed while the engine started: exit status $status; $(tail -c 600 "$session_dir/stderr")"
 grep -q '"client_library"' "$session_dir/engine-log.json" || fail "closed while the engine started: no engine was asked for"

@@ -186,5 +186,5 @@ print(f"windows scenario: {passed} of {len(steps)} steps passed")
 many = next((r for r in steps if r.get("name") == "many requests with a wrong invoke key"), {})
 print(f"refused requests: {many.get('requests')} sent, at most {many.get('most_outstanding')} held, "
       f"request objects held afterwards +{many.get('alive_requests_growth')}, "
-      f"private bytes {many.get('private_bytes_growth', 0) / 1024:+.0f} KiB")
+      f"resident size {many.get('resident_growth', 0) / 1024:+.0f} KiB")
 sys.exit(1 if failures else 0)

@@ -517,6 +517,18 @@ class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settin
 class WebView;
 HWND the_host = nullptr;
 
+// An event whose handler the stand-in keeps, to call it when the scenario says.
+#define KEPT_EVENT(Name, Handler, member, number)                                      \
+  HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventToken* token) override { \
+    member = ComRef<Handler>::retain(handler);                                         \
+    token->value = number;                                                             \
+    return S_OK;                                                                       \
+  }                                                                                    \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventToken) override {                       \
+    member.reset();                                                                    \
+    return S_OK;                                                                       \
+  }
+
 class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -600,17 +612,9 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilterWithRequestSourceKinds(
-      LPCWSTR, WebResourceContext, WebResourceRequestSourceKinds) NOT_USED() HRESULT STDMETHODCALLTYPE
-      add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler, EventToken* token) override {
-    content_loading_ = ComRef<ICoreWebView2ContentLoadingEventHandler>::retain(handler);
-    token->value = 4;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventToken) override {
-    content_loading_.reset();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+      LPCWSTR, WebResourceContext, WebResourceRequestSourceKinds) NOT_USED()
+      KEPT_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, content_loading_,
+                 4) HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     *settings = new Settings();
     return S_OK;
   }
@@ -634,18 +638,11 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
                       UNUSED_EVENT(DocumentTitleChanged) UNUSED_EVENT(ContainsFullScreenElementChanged)
                           UNUSED_EVENT(WindowCloseRequested)
 #undef UNUSED_EVENT
-                              HRESULT STDMETHODCALLTYPE
-      add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler, EventToken* token) override {
-    process_failed_ = ComRef<ICoreWebView2ProcessFailedEventHandler>::retain(handler);
-    token->value = 3;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventToken) override {
-    process_failed_.reset();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
+                              KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler,
+                                         process_failed_, 3) HRESULT STDMETHODCALLTYPE
+      AddScriptToExecuteOnDocumentCreated(
+          LPCWSTR script,
+          ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
     log()["scripts"].push_back(utf8(script));
     auto done = ComRef<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler);
     post([done] { done->Invoke(S_OK, L"script"); });
@@ -665,28 +662,19 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE CapturePreview(int, IStream*, UnusedHandler*) NOT_USED() HRESULT STDMETHODCALLTYPE
       Reload() NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR)
-          NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR)
+          NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) NOT_USED()
+              KEPT_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_,
+                         2) HRESULT STDMETHODCALLTYPE
+      CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, UnusedHandler*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_BrowserProcessId(UINT32*) NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*)
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      GoBack() NOT_USED() HRESULT STDMETHODCALLTYPE GoForward() NOT_USED() HRESULT STDMETHODCALLTYPE
+      GetDevToolsProtocolEventReceiver(LPCWSTR, IUnknown**) NOT_USED() HRESULT STDMETHODCALLTYPE Stop()
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      AddHostObjectToScript(LPCWSTR, VARIANT*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      RemoveHostObjectFromScript(LPCWSTR) NOT_USED() HRESULT STDMETHODCALLTYPE OpenDevToolsWindow()
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*)
               NOT_USED() HRESULT STDMETHODCALLTYPE
-      add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
-                             EventToken* token) override {
-    message_ = ComRef<ICoreWebView2WebMessageReceivedEventHandler>::retain(handler);
-    token->value = 2;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventToken) override {
-    message_.reset();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, UnusedHandler*)
-      NOT_USED() HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) NOT_USED() HRESULT STDMETHODCALLTYPE
-      get_CanGoBack(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*)
-          NOT_USED() HRESULT STDMETHODCALLTYPE GoBack() NOT_USED() HRESULT STDMETHODCALLTYPE GoForward()
-              NOT_USED() HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR, IUnknown**)
-                  NOT_USED() HRESULT STDMETHODCALLTYPE Stop() NOT_USED() HRESULT STDMETHODCALLTYPE
-      get_DocumentTitle(LPWSTR*) NOT_USED() HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*)
-          NOT_USED() HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR)
-              NOT_USED() HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() NOT_USED() HRESULT STDMETHODCALLTYPE
-      get_ContainsFullScreenElement(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
       add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
                                EventToken* token) override {
     requested_ = ComRef<ICoreWebView2WebResourceRequestedEventHandler>::retain(handler);
@@ -773,26 +761,16 @@ void WebView::deliver_request(const json& request, std::size_t index,
   }
 }
 
-SIZE_T private_bytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                            sizeof counters))
-    return 0;
-  return counters.PrivateUsage;
-}
-
 // Many requests the program leaves unanswered: what it holds stays bounded.
 void WebView::deliver_many(const json& step, std::size_t index) {
   json& record = step_record(index);
   const std::size_t count = step["count"].get<std::size_t>();
   const long alive_before = deferrals.alive_requests;
-  const SIZE_T bytes_before = private_bytes();
+  const SIZE_T bytes_before = resident(false);
   for (std::size_t sent = 0; sent < count; ++sent) deliver_request(step["request"], index, requested_, true);
   record["requests"] = count;
   record["alive_requests_growth"] = deferrals.alive_requests - alive_before;
-  record["private_bytes_growth"] =
-      static_cast<long long>(private_bytes()) - static_cast<long long>(bytes_before);
+  record["resident_growth"] = static_cast<long long>(resident(false)) - static_cast<long long>(bytes_before);
   record["most_outstanding"] = deferrals.most_outstanding;
   record["outstanding"] = deferrals.outstanding;
   record["no_reply_answers"] = log()["bulk_no_reply_answers"];
@@ -877,6 +855,8 @@ HRESULT STDMETHODCALLTYPE WebView::Navigate(LPCWSTR uri) {
   }
   return S_OK;
 }
+
+#undef KEPT_EVENT
 
 class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Controller,
                                        ICoreWebView2Controller2, ICoreWebView2Controller3> {
