@@ -80,7 +80,7 @@ std::optional<std::string> override_text(const RuntimeSystem& system, const Sear
   std::vector<std::string_view> names;
   if (context.application_id && !context.application_id->empty()) names.push_back(*context.application_id);
   if (!context.executable_name.empty()) names.push_back(context.executable_name);
-  if (setting.any_program) names.push_back("*");
+  if (setting.any_program) names.emplace_back("*");
   const std::string key = std::string(kPolicyKey) + std::string(setting.policy);
   for (const RegistryRoot root : {RegistryRoot::local_machine, RegistryRoot::current_user}) {
     for (const std::string_view name : names) {
