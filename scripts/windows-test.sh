@@ -19,4 +19,7 @@ if [ "$part" != run ]; then
 fi
 if [ "$part" != build ]; then
   ctest --preset windows
+  # The stand-in scenario's and the loader cases' figures.
+  grep -h -e '^windows scenario:' -e '^refused requests:' -e '^loader cases:' \
+    build/windows/Testing/Temporary/LastTest.log || true
 fi

@@ -79,9 +79,20 @@ std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
   return std::move(*wide);
 }
 
+class ClosedEngineWebView final : public EngineWebView {
+ public:
+  void run_script(std::string_view) override {}
+  std::string current_url() const override { return {}; }
+  void navigate(std::string_view) override {}
+  void fit_to_host() override {}
+  void take_focus() override {}
+  void host_moved() override {}
+};
+
 class Win32EngineWebView final : public EngineWebView {
  public:
-  Win32EngineWebView(HWND host, WebViewSpec spec) : host_(host), spec_(std::move(spec)) {}
+  Win32EngineWebView(HWND host, WebViewSpec spec, bool decline_file_drops)
+      : host_(host), spec_(std::move(spec)), decline_file_drops_(decline_file_drops) {}
   ~Win32EngineWebView() override;
   Win32EngineWebView(const Win32EngineWebView&) = delete;
   Win32EngineWebView& operator=(const Win32EngineWebView&) = delete;
@@ -92,16 +103,21 @@ class Win32EngineWebView final : public EngineWebView {
   std::string current_url() const override;
   void navigate(std::string_view address) override;
   void fit_to_host() override;
+  void take_focus() override;
+  void host_moved() override;
 
  private:
   std::expected<void, Error> create_environment(const EngineEnvironmentOptions& options);
   std::expected<void, Error> create_controller();
+  void decline_external_drops();
+  std::expected<void, Error> add_filter(const std::wstring& filter, const std::string& scheme);
   std::expected<void, Error> add_handlers();
   std::expected<void, Error> add_scripts();
   void on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args);
 
   HWND host_;
   WebViewSpec spec_;
+  bool decline_file_drops_;
   ComRef<ICoreWebView2Environment> environment_;
   ComRef<ICoreWebView2Controller> controller_;
   ComRef<ICoreWebView2> web_view_;
@@ -125,6 +141,7 @@ std::expected<void, Error> Win32EngineWebView::start(const EngineEnvironmentOpti
   if (const HRESULT result = controller_->get_CoreWebView2(web_view_.out()); FAILED(result) || !web_view_)
     return std::unexpected(hresult_error("reaching the web view", FAILED(result) ? result : E_POINTER));
   if (auto applied = apply_engine_settings(*web_view_.get(), spec_.settings); !applied) return applied;
+  if (decline_file_drops_) decline_external_drops();
   if (auto added = add_handlers(); !added) return added;
   if (auto added = add_scripts(); !added) return added;
   fit_to_host();
@@ -134,15 +151,11 @@ std::expected<void, Error> Win32EngineWebView::start(const EngineEnvironmentOpti
 }
 
 std::expected<void, Error> Win32EngineWebView::create_environment(const EngineEnvironmentOptions& options) {
-  const auto& loader = engine_loader();
-  if (!loader) return std::unexpected(loader.error());
   auto arguments = to_wide(options.browser_arguments);
   auto language = to_wide(options.language);
   auto version = to_wide(options.target_compatible_browser_version);
   if (!arguments || !language || !version)
     return std::unexpected(Error{"an environment option is not UTF-8"});
-  auto engine_options =
-      make_environment_options({std::move(*arguments), std::move(*language), std::move(*version)});
 
   // Shared with the handler, which the engine may keep beyond this call.
   auto state = std::make_shared<Completion<ICoreWebView2Environment>>();
@@ -150,10 +163,11 @@ std::expected<void, Error> Win32EngineWebView::create_environment(const EngineEn
       [state](HRESULT result, ICoreWebView2Environment* environment) {
         state->complete(result, environment);
       });
-  const HRESULT started = loader->create_environment(nullptr, options.user_data_folder.c_str(),
-                                                     engine_options.get(), completed.get());
-  if (FAILED(started))
-    return std::unexpected(hresult_error("creating the web engine's environment", started));
+  if (auto started = create_engine_environment(
+          options.user_data_folder, {std::move(*arguments), std::move(*language), std::move(*version)},
+          completed.get());
+      !started)
+    return started;
   auto environment = state->wait("creating the web engine's environment");
   if (!environment) return std::unexpected(std::move(environment.error()));
   environment_ = std::move(*environment);
@@ -172,16 +186,40 @@ std::expected<void, Error> Win32EngineWebView::create_controller() {
   return {};
 }
 
+void Win32EngineWebView::decline_external_drops() {
+  // Runtimes before the fourth controller interface have no switch for it.
+  ComRef<ICoreWebView2Controller4> controller;
+  if (SUCCEEDED(controller_->QueryInterface(kIid<ICoreWebView2Controller4>,
+                                            reinterpret_cast<void**>(controller.out()))) &&
+      controller)
+    controller->put_AllowExternalDrop(FALSE);
+}
+
+// For every source of requests where the runtime can tell them apart (frames of other
+// processes, shared and service workers), else for the documents the two-argument form covers.
+std::expected<void, Error> Win32EngineWebView::add_filter(const std::wstring& filter,
+                                                          const std::string& scheme) {
+  ComRef<ICoreWebView2_22> sources;
+  HRESULT result = E_NOINTERFACE;
+  if (SUCCEEDED(web_view_->QueryInterface(kIid<ICoreWebView2_22>, reinterpret_cast<void**>(sources.out()))) &&
+      sources) {
+    result = sources->AddWebResourceRequestedFilterWithRequestSourceKinds(
+        filter.c_str(), kWebResourceContextAll, kWebResourceRequestSourceKindsAll);
+  } else {
+    result = web_view_->AddWebResourceRequestedFilter(filter.c_str(), kWebResourceContextAll);
+  }
+  if (FAILED(result)) return std::unexpected(hresult_error("intercepting the " + scheme + " scheme", result));
+  return {};
+}
+
 std::expected<void, Error> Win32EngineWebView::add_handlers() {
   requests_ = std::make_shared<EngineRequests>(environment_);
   for (SchemeRegistration& registration : spec_.schemes) {
     const std::string scheme = registration.scheme;
-    auto filter = requests_->add(std::move(registration));
-    if (!filter) return std::unexpected(std::move(filter.error()));
-    if (const HRESULT result =
-            web_view_->AddWebResourceRequestedFilter(filter->c_str(), kWebResourceContextAll);
-        FAILED(result))
-      return std::unexpected(hresult_error("intercepting the " + scheme + " scheme", result));
+    auto filters = requests_->add(std::move(registration));
+    if (!filters) return std::unexpected(std::move(filters.error()));
+    for (const std::wstring& filter : *filters)
+      if (auto added = add_filter(filter, scheme); !added) return added;
   }
   spec_.schemes.clear();
 
@@ -197,6 +235,13 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
   if (const HRESULT result = web_view_->add_WebResourceRequested(requested.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("handling intercepted requests", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_WebResourceRequested);
+
+  // A new document in the top frame: the requests the old one left held are settled.
+  auto loading = make_handler<ICoreWebView2ContentLoadingEventHandler>(
+      [requests = requests_](ICoreWebView2*, IUnknown*) { requests->page_gone(); });
+  if (const HRESULT result = web_view_->add_ContentLoading(loading.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the page's documents", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_ContentLoading);
 
   auto message = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -282,6 +327,14 @@ void Win32EngineWebView::fit_to_host() {
   if (controller_ && GetClientRect(host_, &bounds)) controller_->put_Bounds(bounds);
 }
 
+void Win32EngineWebView::take_focus() {
+  if (controller_) controller_->MoveFocus(kMoveFocusReasonProgrammatic);
+}
+
+void Win32EngineWebView::host_moved() {
+  if (controller_) controller_->NotifyParentWindowPositionChanged();
+}
+
 }  // namespace
 
 std::string user_interface_language() {
@@ -292,9 +345,13 @@ std::string user_interface_language() {
   return to_utf8(std::wstring_view(name, static_cast<std::size_t>(length - 1)));
 }
 
+std::unique_ptr<EngineWebView> closed_engine_web_view() {
+  return std::make_unique<ClosedEngineWebView>();
+}
+
 std::expected<std::unique_ptr<EngineWebView>, Error> create_engine_web_view(
-    HWND host_window, const EngineEnvironmentOptions& options, WebViewSpec params) {
-  auto web_view = std::make_unique<Win32EngineWebView>(host_window, std::move(params));
+    HWND host_window, const EngineEnvironmentOptions& options, WebViewSpec params, bool decline_file_drops) {
+  auto web_view = std::make_unique<Win32EngineWebView>(host_window, std::move(params), decline_file_drops);
   if (auto started = web_view->start(options); !started) return std::unexpected(std::move(started.error()));
   return std::unique_ptr<EngineWebView>(std::move(web_view));
 }

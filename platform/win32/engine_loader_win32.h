@@ -1,28 +1,29 @@
 #pragma once
 
-// The web engine's loader library, loaded from the executable's own folder only (never from
-// the search path), once per process. It answers the installed runtime's version and creates
-// the engine's environment.
+// The program's own loader of the web engine: it finds the installed runtime as Microsoft's
+// loader does (webview2/runtime_search.h), loads the runtime's client library by its full path
+// and calls the library's environment-creation export. No loader library is needed beside the
+// program.
 
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/win32/webview2/environment_options.h"
 #include "platform/win32/webview2/interfaces.h"
 #include "web/error.h"
 
 namespace novra::platform::win32 {
 
-struct EngineLoader {
-  webview2::CreateEnvironmentWithOptions create_environment = nullptr;
-  webview2::GetAvailableBrowserVersionString available_version = nullptr;
-};
+// The version text of the runtime that environment creation would use, or nothing when no
+// usable runtime is found.
+std::optional<std::string> available_runtime_version();
 
-// The loader beside the executable, or the reason it cannot be used: a missing file names
-// itself and where it belongs.
-const std::expected<EngineLoader, Error>& engine_loader();
-
-// The runtime version the loader finds, or nothing when it reports none.
-std::optional<std::string> loader_runtime_version(const EngineLoader& loader);
+// Creates the engine's environment for the user-data folder with the options (after the
+// variables and policies that Microsoft documents), reporting it to the handler.
+std::expected<void, Error> create_engine_environment(
+    const std::filesystem::path& user_data_folder, webview2::EnvironmentOptionTexts options,
+    webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 }  // namespace novra::platform::win32

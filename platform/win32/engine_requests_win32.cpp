@@ -4,9 +4,9 @@
 
 #include "platform/win32/engine_exchange_win32.h"
 #include "platform/win32/webview2/com_text.h"
+#include "platform/win32/webview2/request_routes.h"
 #include "platform/windows/text_windows.h"
 #include "process/fatal_stop.h"
-#include "shell/bridge/names.h"
 
 namespace novra::platform::win32 {
 namespace {
@@ -26,28 +26,49 @@ shell::HttpResponse plain_failure(std::string_view reason) {
 EngineRequests::EngineRequests(ComRef<ICoreWebView2Environment> environment)
     : environment_(std::move(environment)) {}
 
-std::expected<std::wstring, Error> EngineRequests::add(SchemeRegistration registration) {
-  // The own origin catches every host that begins with its word and a full stop.
-  const bool own_origin = registration.scheme == shell::kOwnSchemeWord;
-  std::string prefix = "http://" + registration.scheme + (own_origin ? "." : ".localhost/");
-  auto filter = to_wide(prefix + "*");
-  if (!filter) return std::unexpected(Error{"a scheme name is not UTF-8"});
-  routes_.push_back({.prefix = std::move(prefix),
+std::expected<std::vector<std::wstring>, Error> EngineRequests::add(SchemeRegistration registration) {
+  std::vector<std::wstring> filters;
+  for (const std::string& filter : scheme_request_filters(registration.scheme)) {
+    auto wide = to_wide(filter);
+    if (!wide) return std::unexpected(Error{"a scheme name is not UTF-8"});
+    filters.push_back(std::move(*wide));
+  }
+  routes_.push_back({.name = std::move(registration.scheme),
                      .handler = std::move(registration.handler),
                      .reads_body = registration.reads_body,
                      .orphan_handler = std::move(registration.orphan_handler)});
-  return std::move(*filter);
+  return filters;
+}
+
+void EngineRequests::page_gone() {
+  settle_held();
 }
 
 void EngineRequests::web_view_gone() {
   web_view_gone_ = true;
-  held_requests_.clear();
+  settle_held();
+}
+
+void EngineRequests::settle_held() {
+  // Taken first: settling may let the engine call in here again.
+  std::vector<Held> held = std::exchange(held_, {});
+  for (Held& request : held) {
+    // Without an answer the request would go on to the network: one that cannot be answered
+    // is left to the engine, which drops it with its page.
+    if (put_response(*request.args.get(), request.settlement)) request.deferral->Complete();
+  }
 }
 
 const EngineRequests::Route* EngineRequests::route_for(std::string_view address) const {
   for (const Route& route : routes_)
-    if (address.starts_with(route.prefix)) return &route;
+    if (is_scheme_request(address, route.name)) return &route;
   return nullptr;
+}
+
+bool EngineRequests::put_response(ICoreWebView2WebResourceRequestedEventArgs& args,
+                                  const shell::HttpResponse& response) {
+  auto engine_response = make_engine_response(*environment_.get(), response);
+  return engine_response && SUCCEEDED(args.put_Response(engine_response->get()));
 }
 
 void EngineRequests::answer(ICoreWebView2WebResourceRequestedEventArgs& args) {
@@ -71,10 +92,14 @@ void EngineRequests::answer(ICoreWebView2WebResourceRequestedEventArgs& args) {
   }
 
   if (response.no_reply) {
+    response.no_reply = false;
     ComRef<ICoreWebView2Deferral> deferral;
-    if (SUCCEEDED(args.GetDeferral(deferral.out())) && deferral)
-      held_requests_.push_back(std::move(deferral));
-    return;
+    if (!web_view_gone_ && held_.size() < kMaxHeldRequests && SUCCEEDED(args.GetDeferral(deferral.out())) &&
+        deferral) {
+      held_.push_back({ComRef<ICoreWebView2WebResourceRequestedEventArgs>::retain(&args), std::move(deferral),
+                       std::move(response)});
+      return;
+    }
   }
   auto engine_response = make_engine_response(*environment_.get(), response);
   if (!engine_response) fatal_stop("answering an intercepted request: " + engine_response.error().message);

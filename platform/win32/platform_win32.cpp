@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "platform/win32/dpi_awareness_win32.h"
 #include "platform/win32/engine_loader_win32.h"
-#include "platform/win32/engine_runtime_win32.h"
 #include "platform/win32/error_dialog_win32.h"
 #include "platform/win32/event_loop_win32.h"
 #include "platform/win32/executable_path_win32.h"
@@ -68,12 +67,7 @@ class Win32Platform final : public Platform {
     return win32::roaming_app_data_folder();
   }
 
-  // The loader's answer when it is there; without it the registry still tells whether the
-  // runtime is installed, so that the missing-runtime dialog works all the same.
-  std::optional<std::string> engine_version() const override {
-    if (const auto& loader = win32::engine_loader()) return win32::loader_runtime_version(*loader);
-    return win32::installed_engine_runtime_version();
-  }
+  std::optional<std::string> engine_version() const override { return win32::available_runtime_version(); }
   std::string_view engine_name() const override { return kEngineName; }
   std::string_view engine_download_address() const override { return kEngineDownloadAddress; }
 

@@ -143,9 +143,15 @@ std::expected<std::reference_wrapper<WebView>, Error> Win32Window::create_web_vi
       .language = user_interface_language(),
       .target_compatible_browser_version = params.engine.target_runtime_version,
   };
-  auto web_view = create_engine_web_view(window_, options, std::move(params));
-  if (!web_view) return std::unexpected(std::move(web_view.error()));
+  auto web_view = create_engine_web_view(window_, options, std::move(params), spec_.drag_drop_enabled);
+  if (!web_view) {
+    // Closed while the engine was starting: the run ends as after any close, and the shell's
+    // remaining set-up goes to a web view that does nothing.
+    if (window_ == nullptr) web_view = closed_engine_web_view();
+    if (!web_view) return std::unexpected(std::move(web_view.error()));
+  }
   web_view_ = std::move(*web_view);
+  if (window_ != nullptr && GetActiveWindow() == window_) web_view_->take_focus();
   return std::ref(*web_view_);
 }
 
@@ -194,9 +200,21 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // Also after a change of scale: the system's suggested size arrives as a resize.
       if (web_view_) web_view_->fit_to_host();
       break;
+    case WM_MOVE:
+    case WM_MOVING:
+      if (web_view_) web_view_->host_moved();
+      break;
+    case WM_ACTIVATE:
+      // Keys typed after the window comes back (Alt+Tab, a click on its frame) go to the page.
+      if (web_view_ && LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0) web_view_->take_focus();
+      break;
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;
+    case WM_DESTROY:
+      // The engine closes while the window and its children, the engine's own among them, exist.
+      web_view_.reset();
+      break;
     case WM_NCDESTROY: {
       // Gone from the screen: the object stays, inert, until the shell lets it go.
       const HWND handle = std::exchange(window_, nullptr);

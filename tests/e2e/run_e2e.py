@@ -342,6 +342,14 @@ def case_no_service(session):
         service.stop()
 
 
+def case_close_at_start(session):
+    """The window closed as soon as it shows, while the engine is still starting its first
+    page: the program ends with status 0, as after any close."""
+    running = session.start()
+    window = session.main_window()
+    session.close(running, window)
+
+
 def case_dialog(session, probe):
     """The missing-engine dialog: title, error icon type, modal; the link opens the default
     browser and leaves the dialog; Esc closes it."""
@@ -390,7 +398,7 @@ def main():
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
     parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "back-forward",
-                                         "message-text", "module", "no-service", "dialog"])
+                                         "message-text", "module", "no-service", "close-at-start", "dialog"])
     arguments = parser.parse_args()
     harness.enter_own_network()
 
@@ -401,8 +409,9 @@ def main():
             case_dialog(session, arguments.dialog_probe)
         else:
             {"window": case_window, "bridge": case_bridge, "sender": case_sender,
-             "stale-channel": case_stale_channel, "back-forward": case_back_forward, "message-text": case_message_text, "module": case_module,
-             "no-service": case_no_service}[arguments.case](session)
+             "stale-channel": case_stale_channel, "back-forward": case_back_forward,
+             "message-text": case_message_text, "module": case_module, "no-service": case_no_service,
+             "close-at-start": case_close_at_start}[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
         return 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# cpack makes the Windows package: the ZIP holds the program and the note that the engine's
-# loader library belongs beside it, and the installer is made when makensis is at hand.
+# cpack makes the Windows package: the ZIP holds the program and its README, which says the
+# WebView2 Runtime is all it needs, and nothing else; the installer is made when makensis is at hand.
 # Usage: package_test.sh <build folder> <novra-wallet.exe>
 set -euo pipefail
 build="$1"
@@ -15,13 +15,16 @@ archive="$out/novra-wallet-1.0.0-windows-x64.zip"
 listing=$(unzip -Z1 "$archive")
 grep -qx 'novra-wallet-1.0.0-windows-x64/novra-wallet.exe' <<<"$listing" || fail "no program in the archive: $listing"
 grep -qx 'novra-wallet-1.0.0-windows-x64/README.txt' <<<"$listing" || fail "no README in the archive: $listing"
-unzip -p "$archive" novra-wallet-1.0.0-windows-x64/README.txt |
-  grep -q "WebView2Loader.dll comes from Microsoft's WebView2 SDK and belongs beside novra-wallet.exe" ||
-  fail "the README does not say where the loader library comes from"
+readme=$(unzip -p "$archive" novra-wallet-1.0.0-windows-x64/README.txt)
+grep -q "The Microsoft Edge WebView2 Runtime is all the program needs beside itself" <<<"$readme" ||
+  fail "the README does not say that the WebView2 Runtime is all the program needs"
+! grep -q "WebView2Loader" <<<"$readme" || fail "the README still asks for a loader library"
+others=$(grep -vx -e 'novra-wallet-1.0.0-windows-x64/' -e 'novra-wallet-1.0.0-windows-x64/novra-wallet.exe' \
+  -e 'novra-wallet-1.0.0-windows-x64/README.txt' <<<"$listing" || true)
+[ -z "$others" ] || fail "the archive holds more than the program and its README: $others"
 # The archive's program is the built one, byte for byte.
 unzip -p "$archive" novra-wallet-1.0.0-windows-x64/novra-wallet.exe | cmp -s - "$program" ||
   fail "the archive's program differs from the build's"
-! grep -q 'WebView2Loader.dll$' <<<"$listing" || fail "the archive carries a loader library of its own"
 if command -v makensis >/dev/null; then
   [ -f "$out/novra-wallet-1.0.0-windows-x64.exe" ] || fail "no installer: $(ls "$out")"
 fi

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# With a runtime registered for the user: no dialog; the main window is on screen, titled
-# "NOVRA Wallet", its inner area 1280 × 800, centred on the work area; the context was built
-# on a thread with 8 MiB of stack reserved; without the engine's loader beside it, the run ends by the
-# fail-fast request with reason 7.
+# With a runtime registered for the user whose client library cannot be loaded: no dialog
+# (a runtime is installed); the main window is on screen, titled "NOVRA Wallet", its inner
+# area 1280 × 800, centred on the work area; the context was built on a thread with 8 MiB of
+# stack reserved; the run ends by the fail-fast request with reason 7, naming the library.
 # Usage: runtime_registered_test.sh <novra-wallet.exe> <novra_wine_probe.exe>
 source "$(dirname "$0")/wine_session.sh"
+source "$(dirname "$0")/fake_runtime.sh"
 program="$1"
 probe="$2"
 
-timeout 60 wine reg add 'HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
-  /v pv /t REG_SZ /d 143.0.3650.58 /f >/dev/null 2>&1
+runtime="$USER_RUNTIMES\\143.0.3650.58"
+echo "not a library" >"$session_dir/broken.dll"
+place_runtime "$runtime" "$session_dir/broken.dll"
+register_runtime user "$STABLE_CHANNEL" 143.0.3650.58 "$runtime"
+apply_registry
 
 timeout 120 wine "$probe" 90 "$program" 2>"$session_dir/stderr" | tr -d '\r' >"$session_dir/report" || true
 report="$session_dir/report"
@@ -17,8 +21,8 @@ cat "$report"
 
 grep -q '^exit code=0xc0000409$' "$report" || fail "the run did not end by the fail-fast request"
 grep -q '^fail-fast reason=7 ' "$report" || fail "the fail-fast reason is not 7"
-grep -q "Failed to setup app: WebView2Loader.dll is missing: it comes with Microsoft.s WebView2 SDK and belongs beside novra-wallet.exe in " "$session_dir/stderr" ||
-  fail "no fatal-stop report naming the missing loader: $(cat "$session_dir/stderr")"
+grep -q "Failed to setup app: loading the WebView2 Runtime's .*EmbeddedBrowserWebView.dll failed" "$session_dir/stderr" ||
+  fail "no fatal-stop report naming the runtime's library: $(cat "$session_dir/stderr")"
 grep -q '^thread ended .* reserved=8388608$' "$report" || fail "no thread with 8 MiB of stack reserved"
 ! grep -q 'title=Error ' "$report" || fail "a dialog was shown"
 
@@ -32,4 +36,4 @@ read -r work_left work_top work_right work_bottom < <(sed -n 's/^work-area \(.*\
 margin_difference() { local difference=$(( ($1 - $2) - ($3 - $4) )); echo "${difference#-}"; }
 [ "$(margin_difference "$left" "$work_left" "$work_right" "$right")" -le 1 ] || fail "not centred across"
 [ "$(margin_difference "$top" "$work_top" "$work_bottom" "$bottom")" -le 1 ] || fail "not centred down"
-echo "runtime registered: main window 1280x800 centred, 8 MiB context thread, fail-fast naming the missing loader"
+echo "runtime registered: main window 1280x800 centred, 8 MiB context thread, fail-fast naming the runtime's library"

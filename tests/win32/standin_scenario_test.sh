@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The program under Wine with the scripted stand-in engine beside it: the stand-in replays
-# the scenario (own-origin requests, bridge requests and messages within and over the cap, a
-# close of the window and a request delivered while it closes) and logs what the program asked,
-# read and answered; check_log.py holds the log to what it must be.
-# Usage: standin_scenario_test.sh <novra-wallet.exe> <stand-in WebView2Loader.dll>
+# The program under Wine with the scripted stand-in engine as the client library of a runtime
+# registered per machine, as Microsoft's installer registers it, and no loader library
+# anywhere: the program's own loader finds the runtime and the stand-in replays the scenario
+# (own-origin requests, bridge requests and messages within and over the cap, focus, moves,
+# many refused requests, a new document, a close of the window and a request delivered while
+# it closes) and logs what the program asked, read and answered; check_log.py holds the log
+# to what it must be and prints the scenario's figure.
+# Usage: standin_scenario_test.sh <novra-wallet.exe> <stand-in EmbeddedBrowserWebView.dll>
 source "$(dirname "$0")/wine_session.sh"
+source "$(dirname "$0")/fake_runtime.sh"
 program="$1"
 standin="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,7 +16,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 install_dir="$session_dir/install"
 mkdir -p "$install_dir"
 cp "$program" "$install_dir/novra-wallet.exe"
-cp "$standin" "$install_dir/WebView2Loader.dll"
+runtime="$MACHINE_RUNTIMES\\143.0.3650.58"
+place_runtime "$runtime" "$standin"
+register_runtime machine "$STABLE_CHANNEL" 143.0.3650.58 "$runtime"
+apply_registry
+check_no_loader_library "$install_dir"
 cp "$here/standin/scenario.json" "$session_dir/scenario.json"
 
 export NOVRA_STANDIN_SCENARIO
@@ -25,5 +33,5 @@ timeout 120 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || stat
 [ -f "$session_dir/engine-log.json" ] || fail "the stand-in wrote no log; exit status $status; stderr: $(cat "$session_dir/stderr")"
 grep -q "invoke key mismatch" "$session_dir/stderr" || fail "no invoke-key mismatch line on standard error"
 start_page_size=$(wc -c <"$here/../../dist/index.html")
-python3 "$here/standin/check_log.py" "$session_dir/engine-log.json" "$start_page_size" "$status" ||
-  fail "the run did not go as the scenario wants; stderr: $(cat "$session_dir/stderr")"
+python3 "$here/standin/check_log.py" "$session_dir/engine-log.json" "$start_page_size" "$status" "$runtime" ||
+  fail "the run did not go as the scenario wants; stderr: $(tail -c 2000 "$session_dir/stderr")"

@@ -25,6 +25,10 @@ struct EventToken {
 };
 
 enum WebResourceContext : int { kWebResourceContextAll = 0 };
+// Where a request comes from: a document (any frame), a shared worker, a service worker.
+enum WebResourceRequestSourceKinds : std::uint32_t { kWebResourceRequestSourceKindsAll = 0xFFFFFFFF };
+// Why the focus moves into the web view.
+enum MoveFocusReason : int { kMoveFocusReasonProgrammatic = 0 };
 
 enum ProcessFailedKind : int {
   kBrowserProcessExited = 0,
@@ -172,6 +176,14 @@ template <>
 inline constexpr GUID kIid<ICoreWebView2ExecuteScriptCompletedHandler> = {
     0x49511172, 0xcc67, 0x4bca, {0x99, 0x23, 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc}};
 
+// Raised when a new document starts loading in the top frame (not for same-document changes).
+struct ICoreWebView2ContentLoadingEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
+};
+template <>
+inline constexpr GUID kIid<ICoreWebView2ContentLoadingEventHandler> = {
+    0x364471e7, 0xf2be, 0x4910, {0xbd, 0xba, 0xd7, 0x20, 0x77, 0xd5, 0x1c, 0x4b}};
+
 struct ICoreWebView2Settings : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_IsScriptEnabled(BOOL* enabled) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL enabled) = 0;
@@ -269,7 +281,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html_content) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(UnusedHandler* handler, EventToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(UnusedHandler* handler, EventToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                                       EventToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_SourceChanged(UnusedHandler* handler, EventToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventToken token) = 0;
@@ -340,6 +353,83 @@ template <>
 inline constexpr GUID kIid<ICoreWebView2> = {
     0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
 
+// ICoreWebView2_2 to ICoreWebView2_21 add 62 methods the program never calls (7, 5, 4, 2, 1,
+// 1, 7, 9, 2, 3, 3, 1, 3, 4, 3, 1, 2, 2, 1, 1), which keep their slots here as placeholders
+// named by slot number; the filter with request source kinds is slot 123.
+#define NOVRA_WEBVIEW2_SLOT(number) virtual HRESULT STDMETHODCALLTYPE unused_slot_##number() = 0;
+struct ICoreWebView2_22 : ICoreWebView2 {
+  NOVRA_WEBVIEW2_SLOT(61)
+  NOVRA_WEBVIEW2_SLOT(62)
+  NOVRA_WEBVIEW2_SLOT(63)
+  NOVRA_WEBVIEW2_SLOT(64)
+  NOVRA_WEBVIEW2_SLOT(65)
+  NOVRA_WEBVIEW2_SLOT(66)
+  NOVRA_WEBVIEW2_SLOT(67)
+  NOVRA_WEBVIEW2_SLOT(68)
+  NOVRA_WEBVIEW2_SLOT(69)
+  NOVRA_WEBVIEW2_SLOT(70)
+  NOVRA_WEBVIEW2_SLOT(71)
+  NOVRA_WEBVIEW2_SLOT(72)
+  NOVRA_WEBVIEW2_SLOT(73)
+  NOVRA_WEBVIEW2_SLOT(74)
+  NOVRA_WEBVIEW2_SLOT(75)
+  NOVRA_WEBVIEW2_SLOT(76)
+  NOVRA_WEBVIEW2_SLOT(77)
+  NOVRA_WEBVIEW2_SLOT(78)
+  NOVRA_WEBVIEW2_SLOT(79)
+  NOVRA_WEBVIEW2_SLOT(80)
+  NOVRA_WEBVIEW2_SLOT(81)
+  NOVRA_WEBVIEW2_SLOT(82)
+  NOVRA_WEBVIEW2_SLOT(83)
+  NOVRA_WEBVIEW2_SLOT(84)
+  NOVRA_WEBVIEW2_SLOT(85)
+  NOVRA_WEBVIEW2_SLOT(86)
+  NOVRA_WEBVIEW2_SLOT(87)
+  NOVRA_WEBVIEW2_SLOT(88)
+  NOVRA_WEBVIEW2_SLOT(89)
+  NOVRA_WEBVIEW2_SLOT(90)
+  NOVRA_WEBVIEW2_SLOT(91)
+  NOVRA_WEBVIEW2_SLOT(92)
+  NOVRA_WEBVIEW2_SLOT(93)
+  NOVRA_WEBVIEW2_SLOT(94)
+  NOVRA_WEBVIEW2_SLOT(95)
+  NOVRA_WEBVIEW2_SLOT(96)
+  NOVRA_WEBVIEW2_SLOT(97)
+  NOVRA_WEBVIEW2_SLOT(98)
+  NOVRA_WEBVIEW2_SLOT(99)
+  NOVRA_WEBVIEW2_SLOT(100)
+  NOVRA_WEBVIEW2_SLOT(101)
+  NOVRA_WEBVIEW2_SLOT(102)
+  NOVRA_WEBVIEW2_SLOT(103)
+  NOVRA_WEBVIEW2_SLOT(104)
+  NOVRA_WEBVIEW2_SLOT(105)
+  NOVRA_WEBVIEW2_SLOT(106)
+  NOVRA_WEBVIEW2_SLOT(107)
+  NOVRA_WEBVIEW2_SLOT(108)
+  NOVRA_WEBVIEW2_SLOT(109)
+  NOVRA_WEBVIEW2_SLOT(110)
+  NOVRA_WEBVIEW2_SLOT(111)
+  NOVRA_WEBVIEW2_SLOT(112)
+  NOVRA_WEBVIEW2_SLOT(113)
+  NOVRA_WEBVIEW2_SLOT(114)
+  NOVRA_WEBVIEW2_SLOT(115)
+  NOVRA_WEBVIEW2_SLOT(116)
+  NOVRA_WEBVIEW2_SLOT(117)
+  NOVRA_WEBVIEW2_SLOT(118)
+  NOVRA_WEBVIEW2_SLOT(119)
+  NOVRA_WEBVIEW2_SLOT(120)
+  NOVRA_WEBVIEW2_SLOT(121)
+  NOVRA_WEBVIEW2_SLOT(122)
+  virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, WebResourceContext context, WebResourceRequestSourceKinds source_kinds) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, WebResourceContext context, WebResourceRequestSourceKinds source_kinds) = 0;
+};
+#undef NOVRA_WEBVIEW2_SLOT
+template <>
+inline constexpr GUID kIid<ICoreWebView2_22> = {
+    0xdb75dfc7, 0xa857, 0x4632, {0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2, 0x6c, 0x0a}};
+
 struct ICoreWebView2Controller : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) = 0;
@@ -368,6 +458,38 @@ struct ICoreWebView2Controller : IUnknown {
 template <>
 inline constexpr GUID kIid<ICoreWebView2Controller> = {
     0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
+
+struct ICoreWebView2Controller2 : ICoreWebView2Controller {
+  virtual HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(std::uint32_t* color) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(std::uint32_t color) = 0;
+};
+template <>
+inline constexpr GUID kIid<ICoreWebView2Controller2> = {
+    0xc979903e, 0xd4ca, 0x4228, {0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab}};
+
+struct ICoreWebView2Controller3 : ICoreWebView2Controller2 {
+  virtual HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* scale) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_RasterizationScaleChanged(UnusedHandler* handler,
+                                                                  EventToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_RasterizationScaleChanged(EventToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_BoundsMode(int* mode) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_BoundsMode(int mode) = 0;
+};
+template <>
+inline constexpr GUID kIid<ICoreWebView2Controller3> = {
+    0xf9614724, 0x5d2b, 0x41dc, {0xae, 0xf7, 0x73, 0xd6, 0x2b, 0x51, 0x54, 0x3b}};
+
+// Whether the engine takes drops from outside the program (files, links) itself.
+struct ICoreWebView2Controller4 : ICoreWebView2Controller3 {
+  virtual HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* allow) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) = 0;
+};
+template <>
+inline constexpr GUID kIid<ICoreWebView2Controller4> = {
+    0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};
 
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error_code, ICoreWebView2Controller* controller) = 0;
@@ -414,14 +536,11 @@ template <>
 inline constexpr GUID kIid<ICoreWebView2EnvironmentOptions> = {
     0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
 
-// The loader's two exports, resolved at run time.
-using CreateEnvironmentWithOptions = HRESULT(STDAPICALLTYPE*)(
-    PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+// The export of the runtime's client library (EmbeddedBrowserWebView.dll in the runtime's
+// folder) that creates an environment from that runtime. The first parameter is a C++ bool.
+using CreateEnvironmentInternal = HRESULT(STDAPICALLTYPE*)(
+    bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* environment_options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-using GetAvailableBrowserVersionString = HRESULT(STDAPICALLTYPE*)(PCWSTR browser_folder, LPWSTR* version);
-
-inline constexpr char kCreateEnvironmentExport[] = "CreateCoreWebView2EnvironmentWithOptions";
-inline constexpr char kVersionExport[] = "GetAvailableCoreWebView2BrowserVersionString";
-inline constexpr wchar_t kLoaderFileName[] = L"WebView2Loader.dll";
+inline constexpr char kCreateEnvironmentExport[] = "CreateWebViewEnvironmentWithOptionsInternal";
 
 }  // namespace novra::webview2

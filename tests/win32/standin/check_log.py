@@ -8,6 +8,7 @@ import sys
 log = json.load(open(sys.argv[1], encoding="utf-8"))
 start_page_size = int(sys.argv[2])
 exit_status = int(sys.argv[3])
+runtime_folder = sys.argv[4]
 steps = log.get("steps", [])
 failures = []
 
@@ -30,8 +31,11 @@ def step(index):
 
 # Set-up: what was asked of the engine before the first page.
 environment = log.get("environment", {})
-check("loader asked for the runtime version", log.get("version_queries", 0) >= 1)
-check("environment without a browser folder", environment.get("browser_folder", "x") is None, str(environment))
+check("the registered runtime's client library, loaded by the program's own loader",
+      environment.get("client_library", "").lower()
+      == (runtime_folder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll").lower(), str(environment))
+check("an installed runtime, forwarding to a running instance",
+      environment.get("runtime_type") == 0 and environment.get("check_running_instance") is True, str(environment))
 check("environment in the user-data folder",
       environment.get("user_data_folder", "").endswith("\\AppData\\Local\\com.novra.wallet"), str(environment))
 check("browser arguments",
@@ -54,8 +58,17 @@ first_of_version = {"IsGeneralAutofillEnabled": 4, "IsPinchZoomEnabled": 5, "IsS
 expected_settings = [s for s in expected_settings if first_of_version.get(s[0], 1) <= settings_version]
 check(f"settings in order (interfaces up to version {settings_version})", log.get("settings") == expected_settings,
       str(log.get("settings")))
-check("request filters", log.get("filters") == [["http://novra.*", 0], ["http://ipc.localhost/*", 0]],
-      str(log.get("filters")))
+# Every form the shell counts as its own, from every source where the runtime tells them apart.
+forms = [f"{scheme}://{name}.localhost{rest}" for name in ("novra", "ipc") for scheme in ("http", "https")
+         for rest in ("/*", ":*")]
+source_kinds = [4294967295] if settings_version >= 9 else []
+check("request filters", log.get("filters") == [[form, 0, *source_kinds] for form in forms], str(log.get("filters")))
+check("files dropped from outside are not the engine's",
+      log.get("external_drop") is (False if settings_version >= 9 else None), str(log.get("external_drop")))
+check("focus in the web view when the window shows it", log.get("focus_moves", 0) >= 2 and log.get("focus_reason") == 0,
+      str(log.get("focus_moves")))
+check("closed while the window's children exist", log.get("children_alive_at_close") is True)
+check("no held request went to the network", log.get("sent_to_network", 1) == 0, str(log.get("sent_to_network")))
 scripts = log.get("scripts", [])
 check("page scripts for the top frame only",
       len(scripts) >= 2 and all(s.startswith("if (window === window.top) {") for s in scripts), str(len(scripts)))
@@ -99,6 +112,16 @@ def refused_unread(record):
             and record.get("peak_growth", CAP) < CAP // 4)
 
 
+def settled_unanswered(record):
+    """Held without an answer, then settled with the no-reply form once its page was gone."""
+    response = record.get("response", {})
+    return (record.get("deferred") is True and record.get("completed") is True and response.get("status") == 204
+            and response.get("body_size") == 0 and ("Novra-Response" not in dict(headers_of(response))))
+
+
+HELD_CAP = 64
+
+
 def acl_refusal(record):
     response = record.get("response", {})
     headers = headers_of(response)
@@ -115,8 +138,9 @@ checks = {
     "own origin request with a body":
         lambda r: start_page(r) and r.get("content_opened") is False and r.get("body_bytes_read") == 0,
     "bridge request from the wallet page": lambda r: acl_refusal(r) and r.get("body_bytes_read") == 13,
-    "bridge request with a wrong invoke key":
-        lambda r: r.get("deferred") is True and r.get("completed") is False and "response" not in r,
+    "bridge request on another port": lambda r: acl_refusal(r) and r.get("body_bytes_read") == 13,
+    "own origin over https": start_page,
+    "bridge request with a wrong invoke key": settled_unanswered,
     "bridge message calling a command":
         lambda r: any("runCallback(32" in script and "Command plugin:window|set_title not allowed by ACL" in script
                       for script in executed)
@@ -129,7 +153,20 @@ checks = {
         and CAP < r.get("body_bytes_read", 0) <= CAP + CHUNK
         and r.get("peak_growth", 2 * CAP) < CAP + CAP // 4,
     "bridge request whose body cannot be read": lambda r: bridge_text(r, 500, "request body could not be read"),
-    "close of the window": lambda r: exit_status == 0 and log.get("closed") is True,
+    "the window is activated again": lambda r: r.get("focus_moves") == 1,
+    "the window moves": lambda r: r.get("moved_by_position", 0) >= 1 and r.get("moved_by_dragging") == 1,
+    # Memory stays flat: the program holds at most the cap, settles the rest at once, sends none on.
+    "many requests with a wrong invoke key":
+        lambda r: r.get("alive_requests_growth", HELD_CAP + 1) <= HELD_CAP
+        and r.get("most_outstanding", HELD_CAP + 1) <= HELD_CAP
+        and r.get("no_reply_answers", 0) >= r.get("requests", 0) - HELD_CAP
+        and r.get("sent_to_network") == 0,
+    "a new document in the top frame":
+        lambda r: r.get("outstanding_before") == HELD_CAP and r.get("outstanding_after") == 0
+        and r.get("sent_to_network") == 0,
+    "a request with a wrong invoke key held when the window closes": settled_unanswered,
+    "close of the window": lambda r: exit_status == 0 and log.get("closed") is True
+    and log.get("outstanding_at_close") == 0,
     "bridge request for a web view already gone":
         lambda r: r.get("delivered_while_closing") is True
         and bridge_text(r, 500, "failed to acquire webview reference"),
@@ -146,4 +183,8 @@ for index, record in enumerate(steps):
         passed += 1
 
 print(f"windows scenario: {passed} of {len(steps)} steps passed")
+many = next((r for r in steps if r.get("name") == "many requests with a wrong invoke key"), {})
+print(f"refused requests: {many.get('requests')} sent, at most {many.get('most_outstanding')} held, "
+      f"request objects held afterwards +{many.get('alive_requests_growth')}, "
+      f"resident size {many.get('resident_growth', 0) / 1024:+.0f} KiB")
 sys.exit(1 if failures else 0)

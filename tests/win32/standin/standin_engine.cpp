@@ -1,5 +1,6 @@
-// A scripted stand-in for the web engine's loader library, built as WebView2Loader.dll for
-// the Wine tests. It implements the program's declarations of the engine's interfaces,
+// A scripted stand-in for the web engine's runtime: its client library,
+// EmbeddedBrowserWebView.dll, which the Wine tests put in a runtime folder registered as a real
+// install is. It implements the program's declarations of the engine's interfaces,
 // writes what the program asked of it to a JSON log (NOVRA_STANDIN_LOG), and once the
 // program has navigated, replays the steps of a scenario file (NOVRA_STANDIN_SCENARIO):
 // intercepted requests, page messages and a close of the window, one per timer tick, on
@@ -60,17 +61,30 @@ std::string take(LPWSTR text) {
 }
 
 json& log() {
-  static json record = {{"version_queries", 0},
-                        {"settings", json::array()},
-                        {"filters", json::array()},
-                        {"scripts", json::array()},
-                        {"navigations", json::array()},
-                        {"bounds", json::array()},
-                        {"executed_scripts", json::array()},
-                        {"steps", json::array()},
-                        {"closed", false}};
+  static json record = {
+      {"settings", json::array()},    {"focus_moves", 0},         {"parent_moves", 0},
+      {"bulk_no_reply_answers", 0},   {"filters", json::array()}, {"scripts", json::array()},
+      {"navigations", json::array()}, {"bounds", json::array()},  {"executed_scripts", json::array()},
+      {"steps", json::array()},       {"closed", false}};
   return record;
 }
+
+// An older runtime (NOVRA_STANDIN_SETTINGS_VERSION below 9) offers neither the filters with
+// request source kinds nor the switch for external drops.
+int settings_version() {
+  const char* limit = std::getenv("NOVRA_STANDIN_SETTINGS_VERSION");
+  return limit != nullptr ? std::atoi(limit) : 9;
+}
+
+// Requests whose deferral the program took and has not completed, and how they ended.
+struct DeferralCounts {
+  long outstanding = 0;
+  long most_outstanding = 0;
+  long settled = 0;          // completed with an answer
+  long sent_to_network = 0;  // completed without one: the engine would send the request on
+  long alive_requests = 0;   // request objects the program still holds
+};
+DeferralCounts deferrals;
 
 void save_log() {
   const char* path = std::getenv("NOVRA_STANDIN_LOG");
@@ -156,17 +170,35 @@ ComRef<T> make(Args&&... args) {
     return E_NOTIMPL; \
   }
 
+// Shared by a request's event arguments and its deferral.
+struct RequestState {
+  bool responded = false;
+  bool bulk = false;  // one of many: counted only, not logged one by one
+};
+
 class Deferral final : public Object<ICoreWebView2Deferral> {
  public:
-  explicit Deferral(std::size_t step) : step_(step) {}
+  Deferral(std::size_t step, std::shared_ptr<RequestState> state) : step_(step), state_(std::move(state)) {
+    deferrals.most_outstanding = std::max(deferrals.most_outstanding, ++deferrals.outstanding);
+  }
   HRESULT STDMETHODCALLTYPE Complete() override {
+    if (completed_) return E_UNEXPECTED;
+    completed_ = true;
+    --deferrals.outstanding;
+    ++(state_->responded ? deferrals.settled : deferrals.sent_to_network);
+    if (state_->bulk) return S_OK;
     log()["steps"][step_]["completed"] = true;
     save_log();
     return S_OK;
   }
 
  private:
+  ~Deferral() override {
+    if (!completed_) --deferrals.outstanding;
+  }
   std::size_t step_;
+  std::shared_ptr<RequestState> state_;
+  bool completed_ = false;
 };
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -349,8 +381,11 @@ class Response final : public Object<ICoreWebView2WebResourceResponse> {
 
 class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
  public:
-  RequestedArgs(ComRef<ICoreWebView2WebResourceRequest> request, std::size_t step)
-      : request_(std::move(request)), step_(step) {}
+  RequestedArgs(ComRef<ICoreWebView2WebResourceRequest> request, std::size_t step, bool bulk)
+      : request_(std::move(request)), step_(step), state_(std::make_shared<RequestState>()) {
+    state_->bulk = bulk;
+    ++deferrals.alive_requests;
+  }
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
     *request = request_.get();
     request_->AddRef();
@@ -358,12 +393,19 @@ class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEvent
   }
   HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse**)
       NOT_USED() HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
-    log()["steps"][step_]["response"] = static_cast<Response*>(response)->record();
+    state_->responded = true;
+    json record = static_cast<Response*>(response)->record();
+    if (state_->bulk) {
+      if (record["status"] == 204 && record["body_size"] == 0)
+        log()["bulk_no_reply_answers"] = log()["bulk_no_reply_answers"].get<long>() + 1;
+      return S_OK;
+    }
+    log()["steps"][step_]["response"] = std::move(record);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
-    log()["steps"][step_]["deferred"] = true;
-    *deferral = new Deferral(step_);
+    if (!state_->bulk) log()["steps"][step_]["deferred"] = true;
+    *deferral = new Deferral(step_, state_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_ResourceContext(WebResourceContext* context) override {
@@ -372,8 +414,10 @@ class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEvent
   }
 
  private:
+  ~RequestedArgs() override { --deferrals.alive_requests; }
   ComRef<ICoreWebView2WebResourceRequest> request_;
   std::size_t step_;
+  std::shared_ptr<RequestState> state_;
 };
 
 // A message's text is made before the program is handed it, and handed over on the first
@@ -473,9 +517,104 @@ class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settin
 class WebView;
 HWND the_host = nullptr;
 
-class WebView final : public Object<ICoreWebView2> {
+// An event whose handler the stand-in keeps, to call it when the scenario says.
+#define KEPT_EVENT(Name, Handler, member, number)                                      \
+  HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventToken* token) override { \
+    member = ComRef<Handler>::retain(handler);                                         \
+    token->value = number;                                                             \
+    return S_OK;                                                                       \
+  }                                                                                    \
+  HRESULT STDMETHODCALLTYPE remove_##Name(EventToken) override {                       \
+    member.reset();                                                                    \
+    return S_OK;                                                                       \
+  }
+
+class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
  public:
-  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == kIid<ICoreWebView2_22> && settings_version() < 9) {
+      if (object != nullptr) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return ComObject::QueryInterface(iid, object);
+  }
+#define UNUSED_SLOT(number)                                   \
+  HRESULT STDMETHODCALLTYPE unused_slot_##number() override { \
+    return E_NOTIMPL;                                         \
+  }
+  UNUSED_SLOT(61)
+  UNUSED_SLOT(62)
+  UNUSED_SLOT(63)
+  UNUSED_SLOT(64)
+  UNUSED_SLOT(65)
+  UNUSED_SLOT(66)
+  UNUSED_SLOT(67)
+  UNUSED_SLOT(68)
+  UNUSED_SLOT(69)
+  UNUSED_SLOT(70)
+  UNUSED_SLOT(71)
+  UNUSED_SLOT(72)
+  UNUSED_SLOT(73)
+  UNUSED_SLOT(74)
+  UNUSED_SLOT(75)
+  UNUSED_SLOT(76)
+  UNUSED_SLOT(77)
+  UNUSED_SLOT(78)
+  UNUSED_SLOT(79)
+  UNUSED_SLOT(80)
+  UNUSED_SLOT(81)
+  UNUSED_SLOT(82)
+  UNUSED_SLOT(83)
+  UNUSED_SLOT(84)
+  UNUSED_SLOT(85)
+  UNUSED_SLOT(86)
+  UNUSED_SLOT(87)
+  UNUSED_SLOT(88)
+  UNUSED_SLOT(89)
+  UNUSED_SLOT(90)
+  UNUSED_SLOT(91)
+  UNUSED_SLOT(92)
+  UNUSED_SLOT(93)
+  UNUSED_SLOT(94)
+  UNUSED_SLOT(95)
+  UNUSED_SLOT(96)
+  UNUSED_SLOT(97)
+  UNUSED_SLOT(98)
+  UNUSED_SLOT(99)
+  UNUSED_SLOT(100)
+  UNUSED_SLOT(101)
+  UNUSED_SLOT(102)
+  UNUSED_SLOT(103)
+  UNUSED_SLOT(104)
+  UNUSED_SLOT(105)
+  UNUSED_SLOT(106)
+  UNUSED_SLOT(107)
+  UNUSED_SLOT(108)
+  UNUSED_SLOT(109)
+  UNUSED_SLOT(110)
+  UNUSED_SLOT(111)
+  UNUSED_SLOT(112)
+  UNUSED_SLOT(113)
+  UNUSED_SLOT(114)
+  UNUSED_SLOT(115)
+  UNUSED_SLOT(116)
+  UNUSED_SLOT(117)
+  UNUSED_SLOT(118)
+  UNUSED_SLOT(119)
+  UNUSED_SLOT(120)
+  UNUSED_SLOT(121)
+  UNUSED_SLOT(122)
+#undef UNUSED_SLOT
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, WebResourceContext context, WebResourceRequestSourceKinds kinds) override {
+    log()["filters"].push_back(
+        json::array({utf8(uri), static_cast<int>(context), static_cast<std::uint32_t>(kinds)}));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR, WebResourceContext, WebResourceRequestSourceKinds) NOT_USED()
+      KEPT_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, content_loading_,
+                 4) HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     *settings = new Settings();
     return S_OK;
   }
@@ -492,25 +631,18 @@ class WebView final : public Object<ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE remove_##Name(EventToken) override {               \
     return E_NOTIMPL;                                                          \
   }
-      UNUSED_EVENT(NavigationStarting) UNUSED_EVENT(ContentLoading) UNUSED_EVENT(SourceChanged)
-          UNUSED_EVENT(HistoryChanged) UNUSED_EVENT(NavigationCompleted) UNUSED_EVENT(FrameNavigationStarting)
+      UNUSED_EVENT(NavigationStarting) UNUSED_EVENT(SourceChanged) UNUSED_EVENT(HistoryChanged)
+          UNUSED_EVENT(NavigationCompleted) UNUSED_EVENT(FrameNavigationStarting)
               UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
                   UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(NewWindowRequested)
                       UNUSED_EVENT(DocumentTitleChanged) UNUSED_EVENT(ContainsFullScreenElementChanged)
                           UNUSED_EVENT(WindowCloseRequested)
 #undef UNUSED_EVENT
-                              HRESULT STDMETHODCALLTYPE
-      add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler, EventToken* token) override {
-    process_failed_ = ComRef<ICoreWebView2ProcessFailedEventHandler>::retain(handler);
-    token->value = 3;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventToken) override {
-    process_failed_.reset();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
+                              KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler,
+                                         process_failed_, 3) HRESULT STDMETHODCALLTYPE
+      AddScriptToExecuteOnDocumentCreated(
+          LPCWSTR script,
+          ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
     log()["scripts"].push_back(utf8(script));
     auto done = ComRef<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler);
     post([done] { done->Invoke(S_OK, L"script"); });
@@ -530,28 +662,19 @@ class WebView final : public Object<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE CapturePreview(int, IStream*, UnusedHandler*) NOT_USED() HRESULT STDMETHODCALLTYPE
       Reload() NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR)
-          NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR)
+          NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) NOT_USED()
+              KEPT_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_,
+                         2) HRESULT STDMETHODCALLTYPE
+      CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, UnusedHandler*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_BrowserProcessId(UINT32*) NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*)
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      GoBack() NOT_USED() HRESULT STDMETHODCALLTYPE GoForward() NOT_USED() HRESULT STDMETHODCALLTYPE
+      GetDevToolsProtocolEventReceiver(LPCWSTR, IUnknown**) NOT_USED() HRESULT STDMETHODCALLTYPE Stop()
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      AddHostObjectToScript(LPCWSTR, VARIANT*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      RemoveHostObjectFromScript(LPCWSTR) NOT_USED() HRESULT STDMETHODCALLTYPE OpenDevToolsWindow()
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*)
               NOT_USED() HRESULT STDMETHODCALLTYPE
-      add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
-                             EventToken* token) override {
-    message_ = ComRef<ICoreWebView2WebMessageReceivedEventHandler>::retain(handler);
-    token->value = 2;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventToken) override {
-    message_.reset();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, UnusedHandler*)
-      NOT_USED() HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) NOT_USED() HRESULT STDMETHODCALLTYPE
-      get_CanGoBack(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*)
-          NOT_USED() HRESULT STDMETHODCALLTYPE GoBack() NOT_USED() HRESULT STDMETHODCALLTYPE GoForward()
-              NOT_USED() HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR, IUnknown**)
-                  NOT_USED() HRESULT STDMETHODCALLTYPE Stop() NOT_USED() HRESULT STDMETHODCALLTYPE
-      get_DocumentTitle(LPWSTR*) NOT_USED() HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*)
-          NOT_USED() HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR)
-              NOT_USED() HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() NOT_USED() HRESULT STDMETHODCALLTYPE
-      get_ContainsFullScreenElement(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
       add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
                                EventToken* token) override {
     requested_ = ComRef<ICoreWebView2WebResourceRequestedEventHandler>::retain(handler);
@@ -573,7 +696,9 @@ class WebView final : public Object<ICoreWebView2> {
 
  private:
   void deliver_request(const json& request, std::size_t index,
-                       const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler);
+                       const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler,
+                       bool bulk = false);
+  void deliver_many(const json& step, std::size_t index);
 
   std::string source_;
   bool replaying_ = false;
@@ -584,6 +709,7 @@ class WebView final : public Object<ICoreWebView2> {
   std::vector<std::pair<json, std::size_t>> closing_steps_;
   ComRef<ICoreWebView2WebMessageReceivedEventHandler> message_;
   ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed_;
+  ComRef<ICoreWebView2ContentLoadingEventHandler> content_loading_;
 };
 
 // The invoke key as the bridge start-up script holds it, for the steps that must carry it.
@@ -607,8 +733,10 @@ std::string with_key(std::string text) {
 }
 
 void WebView::deliver_request(const json& request, std::size_t index,
-                              const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler) {
-  json& record = step_record(index);
+                              const ComRef<ICoreWebView2WebResourceRequestedEventHandler>& handler,
+                              bool bulk) {
+  json scratch;
+  json& record = bulk ? scratch : step_record(index);
   HeaderList headers;
   for (const auto& header : request.value("headers", json::array()))
     headers.emplace_back(header[0].get<std::string>(), with_key(header[1].get<std::string>()));
@@ -622,9 +750,31 @@ void WebView::deliver_request(const json& request, std::size_t index,
   record["completed"] = false;
   record["content_opened"] = false;
   record["body_bytes_read"] = 0;
-  auto args = make<RequestedArgs>(ComRef<ICoreWebView2WebResourceRequest>::retain(made.get()), index);
+  auto args = make<RequestedArgs>(ComRef<ICoreWebView2WebResourceRequest>::retain(made.get()), index, bulk);
   // Held for the call, as the engine holds a handler it is calling.
-  if (auto held = handler) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+  auto held = handler;
+  if (!held) return;
+  if (bulk) {
+    held->Invoke(this, args.get());
+  } else {
+    record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+  }
+}
+
+// Many requests the program leaves unanswered: what it holds stays bounded.
+void WebView::deliver_many(const json& step, std::size_t index) {
+  json& record = step_record(index);
+  const std::size_t count = step["count"].get<std::size_t>();
+  const long alive_before = deferrals.alive_requests;
+  const SIZE_T bytes_before = resident(false);
+  for (std::size_t sent = 0; sent < count; ++sent) deliver_request(step["request"], index, requested_, true);
+  record["requests"] = count;
+  record["alive_requests_growth"] = deferrals.alive_requests - alive_before;
+  record["resident_growth"] = static_cast<long long>(resident(false)) - static_cast<long long>(bytes_before);
+  record["most_outstanding"] = deferrals.most_outstanding;
+  record["outstanding"] = deferrals.outstanding;
+  record["no_reply_answers"] = log()["bulk_no_reply_answers"];
+  record["sent_to_network"] = deferrals.sent_to_network;
 }
 
 void WebView::replay(const json& step, std::size_t index) {
@@ -646,6 +796,28 @@ void WebView::replay(const json& step, std::size_t index) {
     }
     record["scripts"] = json::array();
     if (auto held = message_) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+  } else if (step.contains("many")) {
+    deliver_many(step["many"], index);
+  } else if (step.value("new_document", false)) {
+    // The top frame's document is replaced: what the old one left held is settled.
+    record["outstanding_before"] = deferrals.outstanding;
+    if (auto held = content_loading_) held->Invoke(this, nullptr);
+    record["outstanding_after"] = deferrals.outstanding;
+    record["sent_to_network"] = deferrals.sent_to_network;
+  } else if (step.value("activate", false)) {
+    const int before = log()["focus_moves"].get<int>();
+    SendMessageW(the_host, WM_ACTIVATE, WA_ACTIVE, 0);
+    record["focus_moves"] = log()["focus_moves"].get<int>() - before;
+  } else if (step.value("move", false)) {
+    const int before = log()["parent_moves"].get<int>();
+    RECT frame{};
+    GetWindowRect(the_host, &frame);
+    SetWindowPos(the_host, nullptr, frame.left + 40, frame.top + 30, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    record["moved_by_position"] = log()["parent_moves"].get<int>() - before;
+    SendMessageW(the_host, WM_MOVING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&frame));
+    record["moved_by_dragging"] =
+        log()["parent_moves"].get<int>() - before - record["moved_by_position"].get<int>();
   } else if (step.value("close", false)) {
     PostMessageW(the_host, WM_CLOSE, 0, 0);
   }
@@ -684,9 +856,46 @@ HRESULT STDMETHODCALLTYPE WebView::Navigate(LPCWSTR uri) {
   return S_OK;
 }
 
-class Controller final : public Object<ICoreWebView2Controller> {
+#undef KEPT_EVENT
+
+class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Controller,
+                                       ICoreWebView2Controller2, ICoreWebView2Controller3> {
  public:
-  explicit Controller(HWND parent) : parent_(parent) {}
+  // The engine draws into a child window of its own inside the parent.
+  explicit Controller(HWND parent)
+      : parent_(parent),
+        child_(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, parent, nullptr,
+                               GetModuleHandleW(nullptr), nullptr)) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == kIid<ICoreWebView2Controller4> && settings_version() < 9) {
+      if (object != nullptr) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return ComObject::QueryInterface(iid, object);
+  }
+  HRESULT STDMETHODCALLTYPE MoveFocus(int reason) override {
+    log()["focus_moves"] = log()["focus_moves"].get<int>() + 1;
+    log()["focus_reason"] = reason;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+    log()["parent_moves"] = log()["parent_moves"].get<int>() + 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(std::uint32_t*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_DefaultBackgroundColor(std::uint32_t) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_RasterizationScale(double*) NOT_USED() HRESULT STDMETHODCALLTYPE put_RasterizationScale(double)
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL*)
+              NOT_USED() HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL)
+                  NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_RasterizationScaleChanged(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      remove_RasterizationScaleChanged(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE get_BoundsMode(int*)
+          NOT_USED() HRESULT STDMETHODCALLTYPE put_BoundsMode(int) NOT_USED() HRESULT STDMETHODCALLTYPE
+      get_AllowExternalDrop(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_AllowExternalDrop(BOOL allow) override {
+    log()["external_drop"] = allow != FALSE;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
       put_IsVisible(BOOL visible) override {
     log()["visible"] = visible != FALSE;
@@ -701,23 +910,25 @@ class Controller final : public Object<ICoreWebView2Controller> {
       put_ZoomFactor(double) NOT_USED() HRESULT STDMETHODCALLTYPE
       add_ZoomFactorChanged(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
       remove_ZoomFactorChanged(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE
-      SetBoundsAndZoomFactor(RECT, double) NOT_USED() HRESULT STDMETHODCALLTYPE MoveFocus(int)
-          NOT_USED() HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(UnusedHandler*, EventToken*)
-              NOT_USED() HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventToken)
-                  NOT_USED() HRESULT STDMETHODCALLTYPE add_GotFocus(UnusedHandler*, EventToken*)
-                      NOT_USED() HRESULT STDMETHODCALLTYPE remove_GotFocus(EventToken)
-                          NOT_USED() HRESULT STDMETHODCALLTYPE add_LostFocus(UnusedHandler*, EventToken*)
-                              NOT_USED() HRESULT STDMETHODCALLTYPE remove_LostFocus(EventToken)
-                                  NOT_USED() HRESULT STDMETHODCALLTYPE
+      SetBoundsAndZoomFactor(RECT, double) NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_MoveFocusRequested(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      remove_MoveFocusRequested(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_GotFocus(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      remove_GotFocus(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE
+      add_LostFocus(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      remove_LostFocus(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE
       add_AcceleratorKeyPressed(UnusedHandler*, EventToken*) NOT_USED() HRESULT STDMETHODCALLTYPE
       remove_AcceleratorKeyPressed(EventToken) NOT_USED() HRESULT STDMETHODCALLTYPE
       get_ParentWindow(HWND* parent) override {
     *parent = parent_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) NOT_USED() HRESULT STDMETHODCALLTYPE
-      NotifyParentWindowPositionChanged() NOT_USED() HRESULT STDMETHODCALLTYPE Close() override {
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) NOT_USED() HRESULT STDMETHODCALLTYPE Close() override {
     log()["closed"] = true;
+    // Closed before the parent's children are gone, the engine can take its own down in order.
+    log()["children_alive_at_close"] = IsWindow(child_) != FALSE;
+    log()["outstanding_at_close"] = deferrals.outstanding;
+    log()["sent_to_network"] = deferrals.sent_to_network;
     web_view_->deliver_while_closing();
     save_log();
     return S_OK;
@@ -730,6 +941,7 @@ class Controller final : public Object<ICoreWebView2Controller> {
 
  private:
   HWND parent_;
+  HWND child_;
   ComRef<WebView> web_view_ = ComRef<WebView>::adopt(new WebView());
 };
 
@@ -769,33 +981,58 @@ std::string option(ICoreWebView2EnvironmentOptions* options,
   return take(value);
 }
 
-}  // namespace
-
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
-    GetAvailableCoreWebView2BrowserVersionString(PCWSTR browser_folder, LPWSTR* version) {
-  log()["version_queries"] = log()["version_queries"].get<int>() + 1;
-  log()["version_query_browser_folder"] =
-      browser_folder == nullptr ? json(nullptr) : json(utf8(browser_folder));
-  save_log();
-  if (version == nullptr) return E_POINTER;
-  *version = co_copy("143.0.3650.58");
-  return S_OK;
+// Where this copy of the client library lies: the test tells the runtimes apart by it.
+std::string own_path() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&own_path), &self);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(self, path, MAX_PATH);
+  return utf8(path);
 }
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
-    PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+// The program's window on this thread, before it has a web view.
+HWND program_window() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring_view(name) != L"NovraWindow") return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    bool check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options_object,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (handler == nullptr) return E_POINTER;
+  ComRef<ICoreWebView2EnvironmentOptions> options;
+  if (options_object != nullptr)
+    options_object->QueryInterface(kIid<ICoreWebView2EnvironmentOptions>,
+                                   reinterpret_cast<void**>(options.out()));
   log()["environment"] = {
-      {"browser_folder", browser_folder == nullptr ? json(nullptr) : json(utf8(browser_folder))},
+      {"client_library", own_path()},
+      {"check_running_instance", check_running_instance},
+      {"runtime_type", runtime_type},
       {"user_data_folder", utf8(user_data_folder)},
       {"additional_browser_arguments",
-       option(options, &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
-      {"language", option(options, &ICoreWebView2EnvironmentOptions::get_Language)},
+       option(options.get(), &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments)},
+      {"language", option(options.get(), &ICoreWebView2EnvironmentOptions::get_Language)},
       {"target_compatible_browser_version",
-       option(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)},
+       option(options.get(), &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion)},
   };
   save_log();
+  // The user closes the window while the engine is still starting.
+  if (const char* start = std::getenv("NOVRA_STANDIN_START");
+      start != nullptr && std::string_view(start) == "close")
+    PostMessageW(program_window(), WM_CLOSE, 0, 0);
   auto done = ComRef<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler);
   post([done] {
     auto environment = make<Environment>();
