@@ -48,6 +48,7 @@ class PopupWindows::Popup {
     web_view_ = adopt(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(), nullptr)));
     area_ = std::make_unique<PageArea>(web_view_.get(), owner, owner.answers_);
+    guard_zoom_input(GTK_WIDGET(web_view_.get()), owner.zoom_guard_, connections_);
 
     window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     if (owner.icon_ != nullptr) gtk_window_set_icon(window(), owner.icon_);
@@ -126,8 +127,9 @@ class PopupWindows::Popup {
   std::vector<SignalConnection> connections_;
 };
 
-PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers)
-    : main_window_(main_window), icon_(icon), answers_(answers) {}
+PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
+                           ZoomGuard zoom_guard)
+    : main_window_(main_window), icon_(icon), answers_(answers), zoom_guard_(zoom_guard) {}
 
 PopupWindows::~PopupWindows() {
   if (forget_source_ != 0) g_source_remove(forget_source_);

@@ -14,14 +14,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gtk/zoom_input_guard.h"
+
 namespace novra::platform {
 
 class PermissionAnswers;
 
 class PopupWindows {
  public:
-  // main_window, icon (may be null) and answers must outlive this.
-  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers);
+  // main_window, icon (may be null) and answers must outlive this; every popup swallows the
+  // zoom input that zoom_guard names, as the main window does.
+  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers, ZoomGuard zoom_guard);
   PopupWindows(const PopupWindows&) = delete;
   PopupWindows& operator=(const PopupWindows&) = delete;
   ~PopupWindows();
@@ -39,6 +42,7 @@ class PopupWindows {
   GtkWindow* main_window_;
   GdkPixbuf* icon_;
   PermissionAnswers& answers_;
+  ZoomGuard zoom_guard_;
   std::vector<std::unique_ptr<Popup>> popups_;
   guint forget_source_ = 0;
 };

@@ -122,11 +122,29 @@ def case_keys(session):
             selection = results.expect({}, "find in page selecting the match").get("selection")
             check(isinstance(selection, str) and "needle".startswith(selection),
                   f"find in page selected {selection!r}")
+        # F3 and Shift+F3 step through the matches, from the bar and from the page.
+        def match_after(combination):
+            xdotool(session, "key", combination)
+            while True:
+                result = results.expect({}, f"{combination} moving to a match")
+                if result.get("selection") == "needle":
+                    return result["paragraph"]
+        first = match_after("F3")
+        second = match_after("F3")
+        check(first != second, f"F3 stayed on the match in {first!r}")
+        check(match_after("shift+F3") == first, "Shift+F3 did not go back to the first match")
         xdotool(session, "key", "Escape")
         time.sleep(0.5)
         # The find bar is gone and the page has the keyboard again: F5 reaches it.
         keys(session, window, "F5")
         results.expect({"loaded": "reload"}, "F5 after closing the find bar")
+        # With the bar closed, F3 opens it on the last search and selects a match.
+        check(match_after("F3") in (first, second), "F3 with the find bar closed")
+        xdotool(session, "key", "Escape")
+        time.sleep(0.5)
+        keys(session, window, "F5")
+        while "loaded" not in results.expect({}, "F5 after F3"):
+            pass
 
         type_line(session, window, "held")
         wait_for(lambda: any(r["path"] == "/held" for r in list(service.requests)), 20, "the held load")

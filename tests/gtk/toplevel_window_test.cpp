@@ -228,7 +228,7 @@ TEST_F(ToplevelWindowTest, FileDropsAreTakenFromThePageOnlyWhenTheRecordSaysSo) 
 TEST_F(ToplevelWindowTest, PageAreaOutlivesItsDestroyedWindowQuietly) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // GTK's list of toplevels holds it
   PermissionAnswers answers;
-  PopupWindows popups(GTK_WINDOW(window), nullptr, answers);
+  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{});
   auto area = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(webkit_web_view_new()), popups, answers);
   gtk_container_add(GTK_CONTAINER(window), area->widget());
   gtk_widget_show_all(window);
