@@ -23,33 +23,6 @@ TITLE = "NOVRA Wallet"
 HEADER_COLOUR = (0x14, 0xB8, 0xA6)
 
 
-def capture(display, window):
-    """The window's pixels as a binary PPM, read through xwd and netpbm's xwdtopnm."""
-    environment = {**os.environ, "DISPLAY": display}
-    xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], env=environment, capture_output=True, timeout=30)
-    check(xwd.returncode == 0, f"xwd failed: {xwd.stderr.decode(errors='replace')}")
-    ppm = subprocess.run(["xwdtopnm"], input=xwd.stdout, capture_output=True, timeout=30)
-    check(ppm.returncode == 0, f"xwdtopnm failed: {ppm.stderr.decode(errors='replace')}")
-    return ppm.stdout
-
-
-def parse_ppm(data):
-    """Width, height and pixel bytes of a binary (P6, 8-bit) PPM."""
-    fields, position = [], 2
-    check(data[:2] == b"P6", "xwdtopnm did not give a colour PPM")
-    while len(fields) < 3:
-        while data[position:position + 1].isspace():
-            position += 1
-        end = position
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(int(data[position:end]))
-        position = end
-    width, height, maximum = fields
-    check(maximum == 255, f"unexpected PPM depth {maximum}")
-    return width, height, data[position + 1:]
-
-
 def near(pixel, colour, tolerance=24):
     return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
 
@@ -74,8 +47,8 @@ def main():
         def painted_and_still():
             nonlocal previous
             check(running.alive(), f"the program ended early\n{running.stderr()}")
-            image = capture(display, window)
-            width, height, pixels = parse_ppm(image)
+            image = harness.capture_ppm(display, window)
+            width, height, pixels = harness.parse_ppm(image)
             offset = (40 * width + 8) * 3
             ready = near(tuple(pixels[offset:offset + 3]), HEADER_COLOUR) and image == previous
             previous = image
@@ -96,7 +69,7 @@ def main():
         os.makedirs(os.path.dirname(output), exist_ok=True)
         with open(output, "wb") as file:
             file.write(png.stdout)
-        width, height, _ = parse_ppm(image)
+        width, height, _ = harness.parse_ppm(image)
         print(f"wrote {output} ({width} × {height})")
         return 0
     except Failure as failure:

@@ -10,6 +10,7 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/download_destination.h"
+#include "platform/gtk/file_descriptor.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/xdg_folders.h"
 
@@ -17,6 +18,8 @@ namespace novra::platform {
 namespace {
 
 constexpr const char* kJobKey = "novra-download-job";
+// Other downloads may take a chosen name before this one holds it.
+constexpr int kNameAttempts = 5;
 
 std::optional<std::string_view> text_or_none(const char* text) {
   if (text == nullptr) return std::nullopt;
@@ -59,7 +62,6 @@ DownloadJob* DownloadJob::of(WebKitDownload* download) {
 DownloadJob::DownloadJob(WebKitDownload* download) : download_(download) {
   // The download owns the job and its connections; both end with it.
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), this);
-  g_signal_connect(download, "created-destination", G_CALLBACK(on_created_destination), this);
   g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), this);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), this);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), this);
@@ -87,25 +89,39 @@ bool DownloadJob::decide_destination(const char* suggested_name) {
     fail("there is no download folder");
     return true;
   }
-  auto destination =
-      download_destination(*folder, suggested_name != nullptr ? suggested_name : "", name_in_use);
-  if (!destination) {
-    fail(destination.error().message);
+  // The partial file is made here, never over another: it holds the name for this download,
+  // and a folder that cannot be written to says why at once.
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    auto destination =
+        download_destination(*folder, suggested_name != nullptr ? suggested_name : "", name_in_use);
+    if (!destination) {
+      fail(destination.error().message);
+      return true;
+    }
+    name_ = destination->filename().string();
+    const std::filesystem::path partial = partial_name(*destination);
+    const FileDescriptor made(
+        open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!made && errno == EEXIST) continue;  // taken since it was chosen
+    if (!made) {
+      fail("Cannot write in " + folder->string() + ": " + std::strerror(errno));
+      return true;
+    }
+    std::unique_ptr<char, GFreeDeleter> uri(g_filename_to_uri(partial.c_str(), nullptr, nullptr));
+    destination_ = std::move(*destination);
+    partial_ = partial;
+    partial_created_ = true;
+    if (!uri) {
+      fail("the file name cannot be used here");
+      return true;
+    }
+    // The partial file is this download's own.
+    webkit_download_set_allow_overwrite(download_, TRUE);
+    webkit_download_set_destination(download_, uri.get());
+    changed();
     return true;
   }
-  std::unique_ptr<char, GFreeDeleter> uri(
-      g_filename_to_uri(partial_name(*destination).c_str(), nullptr, nullptr));
-  if (!uri) {
-    fail("the file name cannot be used here");
-    return true;
-  }
-  destination_ = std::move(*destination);
-  partial_ = partial_name(destination_);
-  name_ = destination_.filename().string();
-  // Never over a file that appeared meanwhile: the download fails instead.
-  webkit_download_set_allow_overwrite(download_, FALSE);
-  webkit_download_set_destination(download_, uri.get());
-  changed();
+  fail("no free file name in " + folder->string());
   return true;
 }
 
@@ -154,10 +170,6 @@ gboolean DownloadJob::on_decide_destination(WebKitDownload*, gchar* suggested_na
   return guarded("download destination", [&]() -> gboolean {
     return static_cast<DownloadJob*>(self)->decide_destination(suggested_name);
   });
-}
-
-void DownloadJob::on_created_destination(WebKitDownload*, gchar*, gpointer self) {
-  static_cast<DownloadJob*>(self)->partial_created_ = true;
 }
 
 void DownloadJob::on_received_data(WebKitDownload*, guint64, gpointer self) {

@@ -45,7 +45,6 @@ class DownloadJob {
 
   static void on_started(WebKitWebContext*, WebKitDownload* download, gpointer);
   static gboolean on_decide_destination(WebKitDownload*, gchar* suggested_name, gpointer self);
-  static void on_created_destination(WebKitDownload*, gchar*, gpointer self);
   static void on_received_data(WebKitDownload*, guint64, gpointer self);
   static void on_finished(WebKitDownload*, gpointer self);
   static void on_failed(WebKitDownload*, GError* error, gpointer self);

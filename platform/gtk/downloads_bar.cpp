@@ -13,6 +13,11 @@ namespace {
 // Finished rows beyond this many give way to newer downloads.
 constexpr std::size_t kMaxRows = 4;
 
+// A panel in the theme's own colours, set off from the page by its border.
+constexpr const char* kBarLook =
+    "box { background-color: @theme_bg_color; border: 1px solid @borders; border-radius: 6px; padding: 8px; "
+    "}";
+
 std::string file_uri(const std::filesystem::path& path) {
   std::unique_ptr<char, GFreeDeleter> uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   return uri ? uri.get() : std::string();
@@ -192,14 +197,14 @@ class DownloadsBar::Row {
 DownloadsBar::DownloadsBar(WebKitWebView* web_view) : web_view_(web_view) {
   bar_ = adopt(gtk_box_new(GTK_ORIENTATION_VERTICAL, 6));
   GtkWidget* bar = bar_.get();
-  GtkStyleContext* style = gtk_widget_get_style_context(bar);
-  gtk_style_context_add_class(style, GTK_STYLE_CLASS_BACKGROUND);
-  gtk_style_context_add_class(style, GTK_STYLE_CLASS_FRAME);
+  auto look = adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(look.get(), kBarLook, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(look.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   gtk_widget_set_halign(bar, GTK_ALIGN_END);
   gtk_widget_set_valign(bar, GTK_ALIGN_END);
   gtk_widget_set_margin_end(bar, 12);
   gtk_widget_set_margin_bottom(bar, 12);
-  gtk_container_set_border_width(GTK_CONTAINER(bar), 8);
   // Shown with the first download; the window's show_all leaves it alone.
   gtk_widget_set_no_show_all(bar, TRUE);
   connections_.emplace_back(webkit_web_view_get_context(web_view), "download-started",

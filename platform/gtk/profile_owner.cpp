@@ -125,18 +125,6 @@ std::expected<FileDescriptor, Error> listen_beside(const FileDescriptor& folder)
 
 }  // namespace
 
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) close(fd_);
-}
-
 std::expected<ProfileClaim, Error> ProfileOwner::claim(const std::filesystem::path& folder,
                                                        std::string_view activation_token,
                                                        SecondStartHandler on_second_start,
