@@ -17,6 +17,7 @@ echo "== release build: unit and end-to-end tests"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs" -L 'unit|e2e|install'
+ctest --preset release -L wayland --output-on-failure
 
 echo "== unit tests again with nothing beside the checkout"
 ctest --preset release -L isolation --output-on-failure
