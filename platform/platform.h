@@ -141,7 +141,7 @@ class Window {
   virtual const std::string& label() const = 0;
   // Brings the window to the front and gives it the keyboard; activation_token is the
   // desktop's permission to do so (empty: none was given).
-  virtual void present(std::string_view activation_token) { (void)activation_token; }
+  virtual void present(std::string_view /*activation_token*/) {}
   // Creates the window's web view with its environment, settings, schemes, scripts and
   // message channel, and fills the window with it; the shell navigates it afterwards. The
   // Window owns the web view; the reference lives as long as the Window.
@@ -203,10 +203,8 @@ class Platform {
   // program that holds the profile, for each later start. Once the loop runs. The default is
   // for engines that share one browser process between programs on a profile themselves:
   // every start is its own program there.
-  virtual std::expected<ProfileClaim, Error> claim_profile(const std::filesystem::path& data_folder,
-                                                           SecondStartHandler on_second_start) {
-    (void)data_folder;
-    (void)on_second_start;
+  virtual std::expected<ProfileClaim, Error> claim_profile(const std::filesystem::path& /*data_folder*/,
+                                                           const SecondStartHandler& /*on_second_start*/) {
     return ProfileClaim::claimed;
   }
 

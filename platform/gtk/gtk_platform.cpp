@@ -100,12 +100,12 @@ std::optional<std::string> GtkPlatform::engine_version() const {
 }
 
 std::expected<ProfileClaim, Error> GtkPlatform::claim_profile(const std::filesystem::path& data_folder,
-                                                              SecondStartHandler on_second_start) {
+                                                              const SecondStartHandler& on_second_start) {
   const std::filesystem::path key = data_folder.lexically_normal();
   // Two windows on one profile: the program holds it already.
   if (profile_owners_.contains(key)) return ProfileClaim::claimed;
   std::unique_ptr<ProfileOwner> owner;
-  auto claim = ProfileOwner::claim(key, activation_token(), std::move(on_second_start), owner);
+  auto claim = ProfileOwner::claim(key, activation_token(), on_second_start, owner);
   if (owner) profile_owners_.emplace(key, std::move(owner));
   return claim;
 }

@@ -29,7 +29,7 @@ class GtkPlatform final : public Platform {
   std::string_view engine_download_address() const override { return "https://webkitgtk.org/"; }
 
   std::expected<ProfileClaim, Error> claim_profile(const std::filesystem::path& data_folder,
-                                                   SecondStartHandler on_second_start) override;
+                                                   const SecondStartHandler& on_second_start) override;
 
   std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() override;
   std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) override;

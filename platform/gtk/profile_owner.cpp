@@ -127,7 +127,7 @@ std::expected<FileDescriptor, Error> listen_beside(const FileDescriptor& folder)
 
 std::expected<ProfileClaim, Error> ProfileOwner::claim(const std::filesystem::path& folder,
                                                        std::string_view activation_token,
-                                                       SecondStartHandler on_second_start,
+                                                       const SecondStartHandler& on_second_start,
                                                        std::unique_ptr<ProfileOwner>& owner) {
   auto folder_fd = open_private_folder(folder);
   if (!folder_fd) return std::unexpected(folder_fd.error());
@@ -153,7 +153,7 @@ std::expected<ProfileClaim, Error> ProfileOwner::claim(const std::filesystem::pa
 
   auto listener = listen_beside(*folder_fd);
   if (!listener) return std::unexpected(listener.error());
-  owner.reset(new ProfileOwner(std::move(lock), std::move(*listener), std::move(on_second_start)));
+  owner.reset(new ProfileOwner(std::move(lock), std::move(*listener), on_second_start));
   return ProfileClaim::claimed;
 }
 

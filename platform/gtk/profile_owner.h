@@ -24,7 +24,7 @@ class ProfileOwner {
   // on_second_start runs on the main loop for each later start.
   static std::expected<ProfileClaim, Error> claim(const std::filesystem::path& folder,
                                                   std::string_view activation_token,
-                                                  SecondStartHandler on_second_start,
+                                                  const SecondStartHandler& on_second_start,
                                                   std::unique_ptr<ProfileOwner>& owner);
   ProfileOwner(const ProfileOwner&) = delete;
   ProfileOwner& operator=(const ProfileOwner&) = delete;

@@ -103,9 +103,9 @@ class FakePlatform : public Platform {
   std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() override;
   std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) override;
   std::expected<ProfileClaim, Error> claim_profile(const std::filesystem::path& data_folder,
-                                                   SecondStartHandler on_second_start) override {
+                                                   const SecondStartHandler& on_second_start) override {
     claimed_profiles.push_back(data_folder);
-    second_start = std::move(on_second_start);
+    second_start = on_second_start;
     return profile_claim;
   }
   void show_error_dialog(const ErrorDialog& dialog) override;
