@@ -198,7 +198,7 @@ class Platform {
   virtual std::string_view engine_name() const = 0;
   virtual std::string_view engine_download_address() const = 0;
 
-  // Makes this process the one program on the profile in data_folder (which exists), or
+  // Makes this process the one program on the profile in data_folder (made if missing), or
   // hands this start over to the program that already is; on_second_start then runs, in the
   // program that holds the profile, for each later start. Once the loop runs. The default is
   // for engines that share one browser process between programs on a profile themselves:

@@ -80,10 +80,7 @@ std::expected<void, Error> WindowShell::create_windows() {
 std::expected<std::filesystem::path, Error> WindowShell::data_folder_of(const WindowSetup& setup) const {
   const auto own_data_directory =
       setup.data_directory ? std::optional(std::filesystem::path(*setup.data_directory)) : std::nullopt;
-  auto data_folder = user_data_folder(platform_, config_.identifier, own_data_directory);
-  if (!data_folder) return std::unexpected(std::move(data_folder.error()));
-  if (auto made = ensure_folder(*data_folder); !made) return std::unexpected(std::move(made.error()));
-  return data_folder;
+  return user_data_folder(platform_, config_.identifier, own_data_directory);
 }
 
 std::expected<platform::ProfileClaim, Error> WindowShell::claim_profiles() {
@@ -126,6 +123,7 @@ std::expected<void, Error> WindowShell::create_web_view(platform::Window& window
   // The folder comes first so that it exists after a start even without an engine.
   auto data_folder = data_folder_of(setup);
   if (!data_folder) return std::unexpected(std::move(data_folder.error()));
+  if (auto made = ensure_folder(*data_folder); !made) return made;
 
   if (!runtime_installed_) {
     platform_.show_error_dialog(

@@ -45,6 +45,9 @@ std::expected<sockaddr_un, Error> socket_address(const FileDescriptor& folder) {
 }
 
 std::expected<FileDescriptor, Error> open_private_folder(const std::filesystem::path& folder) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) return std::unexpected(Error{"cannot create folder " + folder.string() + ": " + made.message()});
   FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd) return std::unexpected(system_error("cannot open the profile folder " + folder.string()));
   struct stat status {};

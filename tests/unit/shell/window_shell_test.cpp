@@ -277,7 +277,6 @@ TEST_F(WindowShellTest, StartOnAProfileInUseHandsOverAndEndsWithZero) {
   ASSERT_TRUE(shell.set_up());
   EXPECT_EQ(shell.run_event_loop(), 0);
   EXPECT_THAT(platform.claimed_profiles, ElementsAre(data_folder()));
-  EXPECT_TRUE(std::filesystem::is_directory(data_folder()));
   EXPECT_TRUE(platform.windows.empty());
   EXPECT_TRUE(platform.web_views.empty());
 }
