@@ -159,11 +159,28 @@ class Window {
  public:
   virtual ~Window() = default;
   virtual const std::string& label() const = 0;
+  // Brings the window to the front and gives it the keyboard; activation_token is the
+  // desktop's permission to do so (empty: none was given).
+  virtual void present(std::string_view /*activation_token*/) {}
   // Creates the window's web view with its environment, settings, schemes, scripts and
   // message channel, and fills the window with it; the shell navigates it afterwards. The
   // Window owns the web view; the reference lives as long as the Window.
   virtual std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec params) = 0;
 };
+
+// ---- One program per profile -------------------------------------------------------------
+
+enum class ProfileClaim {
+  claimed,      // this process is the program on the profile
+  handed_over,  // a program already runs on it and has taken this start over
+};
+
+// A later start that the running program took over, with the desktop's activation token
+// (empty when the desktop gave none) for presenting a window on its behalf.
+struct SecondStart {
+  std::string activation_token;
+};
+using SecondStartHandler = std::function<void(const SecondStart& start)>;
 
 // ---- The missing-engine dialog ----------------------------------------------------------
 
@@ -200,6 +217,16 @@ class Platform {
   // where users download it.
   virtual std::string_view engine_name() const = 0;
   virtual std::string_view engine_download_address() const = 0;
+
+  // Makes this process the one program on the profile in data_folder (made if missing), or
+  // hands this start over to the program that already is; on_second_start then runs, in the
+  // program that holds the profile, for each later start. Once the loop runs. The default is
+  // for engines that share one browser process between programs on a profile themselves:
+  // every start is its own program there.
+  virtual std::expected<ProfileClaim, Error> claim_profile(const std::filesystem::path& /*data_folder*/,
+                                                           const SecondStartHandler& /*on_second_start*/) {
+    return ProfileClaim::claimed;
+  }
 
   // Creates the event loop on the calling thread (the toolkit is initialised here).
   virtual std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() = 0;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Takes the README's picture: the program's window showing the demo wallet service.
+"""Takes the README's pictures: the program's window showing the demo wallet service.
 
-Usage: screenshot.py PROGRAM OUTPUT.png
+Usage: screenshot.py [--download] PROGRAM OUTPUT.png
 
 Runs the program on a virtual display with a fresh profile and, in a private network where the
 system allows one, the demo service on port 8081; waits until the page has painted and stopped
-changing, presses the page's native-command button; writes the window's content (there is no window manager, so no title bar) as a PNG.
+changing, presses the page's native-command button (with --download: follows its download link and
+waits for the download's row to show "Open"); writes the window's content (there is no window manager,
+so no title bar) as a PNG.
 """
 
 import os
@@ -23,31 +25,9 @@ TITLE = "NOVRA Wallet"
 HEADER_COLOUR = (0x14, 0xB8, 0xA6)
 
 
-def capture(display, window):
-    """The window's pixels as a binary PPM, read through xwd and netpbm's xwdtopnm."""
-    environment = {**os.environ, "DISPLAY": display}
-    xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], env=environment, capture_output=True, timeout=30)
-    check(xwd.returncode == 0, f"xwd failed: {xwd.stderr.decode(errors='replace')}")
-    ppm = subprocess.run(["xwdtopnm"], input=xwd.stdout, capture_output=True, timeout=30)
-    check(ppm.returncode == 0, f"xwdtopnm failed: {ppm.stderr.decode(errors='replace')}")
-    return ppm.stdout
-
-
-def parse_ppm(data):
-    """Width, height and pixel bytes of a binary (P6, 8-bit) PPM."""
-    fields, position = [], 2
-    check(data[:2] == b"P6", "xwdtopnm did not give a colour PPM")
-    while len(fields) < 3:
-        while data[position:position + 1].isspace():
-            position += 1
-        end = position
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(int(data[position:end]))
-        position = end
-    width, height, maximum = fields
-    check(maximum == 255, f"unexpected PPM depth {maximum}")
-    return width, height, data[position + 1:]
+def is_open_button(r, g, b):
+    """The theme's blue of the download row's "Open" button."""
+    return abs(r - 0x35) < 30 and abs(g - 0x84) < 30 and b > 0xc0
 
 
 def near(pixel, colour, tolerance=24):
@@ -55,10 +35,14 @@ def near(pixel, colour, tolerance=24):
 
 
 def main():
-    if len(sys.argv) != 3:
+    arguments = sys.argv[1:]
+    download = arguments[:1] == ["--download"]
+    if download:
+        arguments = arguments[1:]
+    if len(arguments) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    program, output = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    program, output = os.path.abspath(arguments[0]), os.path.abspath(arguments[1])
     harness.enter_own_network()
     children = harness.Children()
     profile = harness.Profile()
@@ -74,8 +58,8 @@ def main():
         def painted_and_still():
             nonlocal previous
             check(running.alive(), f"the program ended early\n{running.stderr()}")
-            image = capture(display, window)
-            width, height, pixels = parse_ppm(image)
+            image = harness.capture_ppm(display, window)
+            width, height, pixels = harness.parse_ppm(image)
             offset = (40 * width + 8) * 3
             ready = near(tuple(pixels[offset:offset + 3]), HEADER_COLOUR) and image == previous
             previous = image
@@ -84,19 +68,22 @@ def main():
         wait_for(painted_and_still, 120, "the demo page to paint", interval=1.0)
         # Press the page's native-command button, so that the picture shows the refusal: a click
         # on the empty foot of the page gives the page the keyboard, then the button is the second
-        # stop of the Tab order. Then wait for the page to settle again.
+        # stop of the Tab order (the download link the third). Then wait for the page to settle again.
+        presses = ["Tab", "Tab", "Tab", "Return"] if download else ["Tab", "Tab", "space"]
         keys = harness.run_tool(["xdotool", "mousemove", "--window", str(window), "640", "790", "click", "1",
-                                 "sleep", "0.5", "key", "--delay", "200", "Tab", "Tab", "space"],
-                                display, timeout=30)
+                                 "sleep", "0.5", "key", "--delay", "200", *presses], display, timeout=30)
         check(keys.returncode == 0, f"xdotool failed: {keys.stderr}")
+        if download:
+            wait_for(lambda: harness.pixels_where(display, window, is_open_button), 60,
+                     "the finished download's row with its Open button")
         previous = None
-        image = wait_for(painted_and_still, 60, "the page to show the refusal", interval=1.0)
+        image = wait_for(painted_and_still, 60, "the page to settle", interval=1.0)
         png = subprocess.run(["pnmtopng", "-compression", "9"], input=image, capture_output=True, timeout=60)
         check(png.returncode == 0, f"pnmtopng failed: {png.stderr.decode(errors='replace')}")
         os.makedirs(os.path.dirname(output), exist_ok=True)
         with open(output, "wb") as file:
             file.write(png.stdout)
-        width, height, _ = parse_ppm(image)
+        width, height, _ = harness.parse_ppm(image)
         print(f"wrote {output} ({width} × {height})")
         return 0
     except Failure as failure:

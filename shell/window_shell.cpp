@@ -62,11 +62,45 @@ int WindowShell::run_event_loop() {
 }
 
 std::expected<void, Error> WindowShell::create_windows() {
+  auto claim = claim_profiles();
+  if (!claim) return std::unexpected(std::move(claim.error()));
+  if (*claim == platform::ProfileClaim::handed_over) {
+    // The program already running on the profile shows its window instead: a second start
+    // is a way back to it, and never a second program on one profile.
+    if (event_loop_) event_loop_->exit(0);
+    return {};
+  }
   for (const auto& window : config_.windows) {
     if (!window.create) continue;
     if (auto created = create_window(window); !created) return created;
   }
   return {};
+}
+
+std::expected<std::filesystem::path, Error> WindowShell::data_folder_of(const WindowSetup& setup) const {
+  const auto own_data_directory =
+      setup.data_directory ? std::optional(std::filesystem::path(*setup.data_directory)) : std::nullopt;
+  return user_data_folder(platform_, config_.identifier, own_data_directory);
+}
+
+std::expected<platform::ProfileClaim, Error> WindowShell::claim_profiles() {
+  for (const auto& window : config_.windows) {
+    if (!window.create) continue;
+    auto data_folder = data_folder_of(window);
+    if (!data_folder) return std::unexpected(std::move(data_folder.error()));
+    auto claim = platform_.claim_profile(*data_folder, [this](const platform::SecondStart& start) {
+      present_first_window(start.activation_token);
+    });
+    if (!claim || *claim == platform::ProfileClaim::handed_over) return claim;
+  }
+  return platform::ProfileClaim::claimed;
+}
+
+void WindowShell::present_first_window(std::string_view activation_token) {
+  // None yet while the windows are being made: the first one appears at the front anyway.
+  const auto open = std::ranges::find(window_open_, true);
+  if (open == window_open_.end()) return;
+  windows_.at(static_cast<std::size_t>(open - window_open_.begin()))->present(activation_token);
 }
 
 std::expected<void, Error> WindowShell::create_window(const WindowSetup& setup) {
@@ -76,19 +110,18 @@ std::expected<void, Error> WindowShell::create_window(const WindowSetup& setup) 
   if (auto checked = context::check_new_window_label(setup.label, labels_in_use); !checked) return checked;
 
   // The whole record goes to the platform, which honours what its system can.
-  auto window = platform_.create_window(
-      platform::WindowSpec{setup, config_.window_icon, [this] { on_window_closed(); }});
+  auto window = platform_.create_window(platform::WindowSpec{
+      setup, config_.window_icon, [this, index = windows_.size()] { on_window_closed(index); }});
   if (!window) return std::unexpected(std::move(window.error()));
   windows_.push_back(std::move(*window));
+  window_open_.push_back(true);
   ++open_windows_;
   return create_web_view(*windows_.back(), setup);
 }
 
 std::expected<void, Error> WindowShell::create_web_view(platform::Window& window, const WindowSetup& setup) {
   // The folder comes first so that it exists after a start even without an engine.
-  const auto own_data_directory =
-      setup.data_directory ? std::optional(std::filesystem::path(*setup.data_directory)) : std::nullopt;
-  auto data_folder = user_data_folder(platform_, config_.identifier, own_data_directory);
+  auto data_folder = data_folder_of(setup);
   if (!data_folder) return std::unexpected(std::move(data_folder.error()));
   if (auto made = ensure_folder(*data_folder); !made) return made;
 
@@ -123,7 +156,8 @@ std::expected<void, Error> WindowShell::create_web_view(platform::Window& window
   return {};
 }
 
-void WindowShell::on_window_closed() {
+void WindowShell::on_window_closed(std::size_t index) {
+  window_open_.at(index) = false;
   // Nothing can hold the exit back: the last window closing ends the run with status 0.
   if (open_windows_ > 0 && --open_windows_ == 0) event_loop_->exit(0);
 }

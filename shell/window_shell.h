@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,10 @@ class WindowShell {
   // has closed. A window that cannot be created when the loop is ready is a fatal stop.
   int run_event_loop();
 
-  // The ready handling without the fatal stop: every window whose create flag is set, in order.
+  // The ready handling without the fatal stop: the profiles of the windows to create are
+  // claimed, then every window whose create flag is set is made, in order. When a program
+  // already runs on a profile, this start hands over to it (it presents its first window) and
+  // the loop ends with 0, no window made.
   std::expected<void, Error> create_windows();
   std::expected<void, Error> create_window(const WindowSetup& window);
 
@@ -65,8 +69,11 @@ class WindowShell {
 
  private:
   void set_fixed_runtime_folder();
+  std::expected<std::filesystem::path, Error> data_folder_of(const WindowSetup& setup) const;
+  std::expected<platform::ProfileClaim, Error> claim_profiles();
+  void present_first_window(std::string_view activation_token);
   std::expected<void, Error> create_web_view(platform::Window& window, const WindowSetup& setup);
-  void on_window_closed();
+  void on_window_closed(std::size_t index);
 
   platform::Platform& platform_;
   ShellBuilder builder_;
@@ -76,6 +83,7 @@ class WindowShell {
   std::unique_ptr<platform::EventLoop> event_loop_;
   bool runtime_installed_ = false;
   std::vector<std::unique_ptr<platform::Window>> windows_;
+  std::vector<bool> window_open_;  // by the index in windows_
   std::size_t open_windows_ = 0;
 };
 

@@ -27,6 +27,8 @@ constexpr BrowserKey kKeys[] = {
     {GDK_KEY_Stop, kNone, BrowserAction::stop},
     {GDK_KEY_p, kCtrl, BrowserAction::print},
     {GDK_KEY_f, kCtrl, BrowserAction::find},
+    {GDK_KEY_F3, kNone, BrowserAction::find_next},
+    {GDK_KEY_F3, kShift, BrowserAction::find_previous},
 };
 
 constexpr guint kMatchedModifiers = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;

@@ -11,7 +11,17 @@
 
 namespace novra::platform {
 
-enum class BrowserAction { reload, reload_bypassing_cache, back, forward, stop, print, find };
+enum class BrowserAction {
+  reload,
+  reload_bypassing_cache,
+  back,
+  forward,
+  stop,
+  print,
+  find,
+  find_next,
+  find_previous
+};
 
 // Most keys go to the page first and act only if the page leaves them alone (does not cancel
 // the keydown). Back and forward act first: the engine's text fields would otherwise take

@@ -1,15 +1,21 @@
 #include "platform/gtk/download_destination.h"
 
-#include <memory>
+#include <algorithm>
+#include <array>
 #include <string>
 
-#include "platform/gtk/callback_guard.h"
-#include "platform/gtk/gobject_ref.h"
+#include "web/ascii.h"
 
 namespace novra::platform {
 namespace {
 
 constexpr int kMaxNumberedNames = 1000;
+
+// Compression suffixes whose file keeps the extension before them: "dump.sql.gz".
+constexpr std::array<std::string_view, 9> kCompressionExtensions = {"gz",   "bz2", "xz", "zst", "lz",
+                                                                    "lzma", "lz4", "z",  "br"};
+// Longer "extensions" before a compression suffix are taken for part of the name.
+constexpr std::size_t kMaxInnerExtension = 4;
 
 // Only a file name, never a path: separators and NULs become '_', and names that mean a
 // folder are replaced.
@@ -21,68 +27,54 @@ std::string safe_file_name(std::string_view suggested) {
   return name;
 }
 
-std::string numbered(const std::string& name, int number) {
-  // Before the last extension, as in "backup (1).json"; a leading dot starts no extension.
-  const auto dot = name.rfind('.');
-  const auto split = dot == std::string::npos || dot == 0 ? name.size() : dot;
+bool is_compression_extension(std::string_view extension) {
+  return std::ranges::any_of(kCompressionExtensions, [extension](std::string_view known) {
+    return web::equals_ignoring_ascii_case(known, extension);
+  });
+}
+
+// Where the extension starts; name.size() when there is none. A leading dot starts none.
+std::size_t extension_start(std::string_view name) {
+  const auto last = name.rfind('.');
+  if (last == std::string_view::npos || last == 0) return name.size();
+  if (!is_compression_extension(name.substr(last + 1))) return last;
+  const auto inner = name.rfind('.', last - 1);
+  if (inner == std::string_view::npos || inner == 0) return last;
+  const std::string_view inner_extension = name.substr(inner + 1, last - inner - 1);
+  const bool plain =
+      !inner_extension.empty() && inner_extension.size() <= kMaxInnerExtension &&
+      std::ranges::all_of(inner_extension, [](char c) { return web::is_ascii_alphanumeric(c); });
+  return plain ? inner : last;
+}
+
+}  // namespace
+
+std::string numbered_name(const std::string& name, int number) {
+  const auto split = extension_start(name);
   std::string result(name, 0, split);
   result.append(" (").append(std::to_string(number)).append(")").append(name, split);
   return result;
 }
 
-std::filesystem::path download_folder() {
-  // GLib reads XDG_DOWNLOAD_DIR from user-dirs.dirs; without it the engine's own choice, home.
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  return folder != nullptr ? folder : g_get_home_dir();
+std::filesystem::path partial_name(const std::filesystem::path& destination) {
+  std::filesystem::path partial = destination;
+  partial += kPartialSuffix;
+  return partial;
 }
-
-gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer) {
-  return guarded("download destination", [&]() -> gboolean {
-    auto destination = download_destination(
-        download_folder(), suggested_name != nullptr ? suggested_name : "",
-        [](const std::filesystem::path& path) {
-          std::error_code error;
-          return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-        });
-    if (!destination) {
-      webkit_download_cancel(download);
-      return TRUE;
-    }
-    std::unique_ptr<char, GFreeDeleter> uri(g_filename_to_uri(destination->c_str(), nullptr, nullptr));
-    if (!uri) {
-      webkit_download_cancel(download);
-      return TRUE;
-    }
-    // Never over a file that appeared meanwhile: the download fails instead.
-    webkit_download_set_allow_overwrite(download, FALSE);
-    webkit_download_set_destination(download, uri.get());
-    return TRUE;
-  });
-}
-
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  // The download owns the connection; it ends with the download.
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
-}
-
-}  // namespace
 
 std::expected<std::filesystem::path, Error> download_destination(
     const std::filesystem::path& folder, std::string_view suggested_name,
     const std::function<bool(const std::filesystem::path&)>& taken) {
   const std::string name = safe_file_name(suggested_name);
+  auto in_use = [&](const std::filesystem::path& path) { return taken(path) || taken(partial_name(path)); };
   std::filesystem::path candidate = folder / name;
-  for (int number = 1; taken(candidate); ++number) {
+  for (int number = 1; in_use(candidate); ++number) {
     if (number > kMaxNumberedNames) {
       return std::unexpected(Error{"no free file name for " + name + " in " + folder.string()});
     }
-    candidate = folder / numbered(name, number);
+    candidate = folder / numbered_name(name, number);
   }
   return candidate;
-}
-
-void save_downloads_in_download_folder(WebKitWebContext* context) {
-  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 
 }  // namespace novra::platform

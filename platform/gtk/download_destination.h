@@ -1,25 +1,34 @@
 #pragma once
 
 // Where a download is saved: the user's download folder, under the name the page suggests.
-// A name already taken gets " (1)", " (2)" ... before its extension, so a second download of
-// the same file is kept beside the first instead of failing unseen.
-
-#include <webkit2/webkit2.h>
+// A name already taken gets " (1)", " (2)" ... before its extension ("backup (1).tar.gz"), so
+// a second download of the same file is kept beside the first instead of failing unseen.
+// While it runs, a download is written under its partial name; only a complete file gets the
+// final name.
 
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "web/error.h"
 
 namespace novra::platform {
 
+inline constexpr std::string_view kPartialSuffix = ".part";
+
+// taken(path) tells whether a file of that name exists; a name counts as taken when either it
+// or its partial name is.
 std::expected<std::filesystem::path, Error> download_destination(
     const std::filesystem::path& folder, std::string_view suggested_name,
     const std::function<bool(const std::filesystem::path&)>& taken);
 
-// Saves every download of the context's web views as above.
-void save_downloads_in_download_folder(WebKitWebContext* context);
+// The name a download is written under until it is complete.
+std::filesystem::path partial_name(const std::filesystem::path& destination);
+
+// name with " (number)" before its extension; a compressed archive's two extensions stay
+// together ("a.tar.gz" → "a (1).tar.gz").
+std::string numbered_name(const std::string& name, int number);
 
 }  // namespace novra::platform

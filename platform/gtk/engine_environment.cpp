@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/download_destination.h"
+#include "platform/gtk/download_job.h"
 #include "platform/gtk/scheme_exchange.h"
 
 namespace novra::platform {
@@ -37,7 +37,7 @@ std::expected<std::unique_ptr<EngineEnvironment>, Error> EngineEnvironment::crea
   webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
                                                cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
-  save_downloads_in_download_folder(context.get());
+  DownloadJob::attach_to_downloads_of(context.get());
 
   std::unique_ptr<EngineEnvironment> environment(new EngineEnvironment(std::move(context)));
   environment->bridge_pages_->attach(environment->context(), *module_folder);

@@ -86,26 +86,30 @@ void FindBar::on_search_changed(GtkSearchEntry*, gpointer self) {
   guarded("find text changed", [&] { static_cast<FindBar*>(self)->search(); });
 }
 
+void FindBar::find_next() {
+  move_to_match(webkit_find_controller_search_next);
+}
+
+void FindBar::find_previous() {
+  move_to_match(webkit_find_controller_search_previous);
+}
+
+void FindBar::move_to_match(void (*move)(WebKitFindController*)) {
+  if (!is_open()) {
+    open();
+  } else if (webkit_find_controller_get_search_text(finder_) == nullptr) {
+    search();
+  } else {
+    move(finder_);
+  }
+}
+
 void FindBar::on_next(GtkWidget*, gpointer self) {
-  guarded("find next", [&] {
-    auto& bar = *static_cast<FindBar*>(self);
-    if (webkit_find_controller_get_search_text(bar.finder_) == nullptr) {
-      bar.search();
-      return;
-    }
-    webkit_find_controller_search_next(bar.finder_);
-  });
+  guarded("find next", [&] { static_cast<FindBar*>(self)->find_next(); });
 }
 
 void FindBar::on_previous(GtkWidget*, gpointer self) {
-  guarded("find previous", [&] {
-    auto& bar = *static_cast<FindBar*>(self);
-    if (webkit_find_controller_get_search_text(bar.finder_) == nullptr) {
-      bar.search();
-      return;
-    }
-    webkit_find_controller_search_previous(bar.finder_);
-  });
+  guarded("find previous", [&] { static_cast<FindBar*>(self)->find_previous(); });
 }
 
 void FindBar::on_close(GtkWidget*, gpointer self) {

@@ -2,7 +2,8 @@
 
 // A small bar over the top right of the page for finding text in it: a search field, previous
 // and next, and a close button. Enter finds the next match, Shift+Enter the previous one, Esc
-// closes the bar and gives the keyboard back to the page.
+// closes the bar and gives the keyboard back to the page. F3 and Shift+F3 (browser keys) move
+// through the matches from the page too.
 
 #include <webkit2/webkit2.h>
 
@@ -24,10 +25,14 @@ class FindBar {
   GtkWidget* widget() const { return bar_.get(); }
   void open();
   void close();
+  // The next or previous match; a closed bar opens on the first match instead.
+  void find_next();
+  void find_previous();
   bool is_open() const { return gtk_widget_get_visible(bar_.get()); }
 
  private:
   void search();
+  void move_to_match(void (*move)(WebKitFindController*));
   static void on_search_changed(GtkSearchEntry*, gpointer self);
   static void on_next(GtkWidget*, gpointer self);
   static void on_previous(GtkWidget*, gpointer self);

@@ -1,6 +1,9 @@
 #include "platform/gtk/gtk_platform.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -12,14 +15,43 @@
 #include "platform/gtk/error_dialog.h"
 #include "platform/gtk/gtk_event_loop.h"
 #include "platform/gtk/toplevel_window.h"
+#include "platform/gtk/xdg_folders.h"
 
 namespace novra::platform {
 namespace {
 
-std::expected<std::filesystem::path, Error> absolute_folder(const char* folder, const char* what) {
-  if (folder == nullptr || *folder == '\0')
-    return std::unexpected(Error{std::string("no ") + what + " folder"});
-  return std::filesystem::path(folder);
+std::optional<std::string_view> variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return value;
+}
+
+std::expected<std::filesystem::path, Error> user_folder(const char* variable_name, std::string_view fallback,
+                                                        const char* what) {
+  const char* home = g_get_home_dir();
+  auto folder =
+      xdg_base_folder(variable(variable_name),
+                      home != nullptr ? std::optional<std::string_view>(home) : std::nullopt, fallback);
+  if (!folder) return std::unexpected(Error{std::string("no ") + what + " folder (no absolute home folder)"});
+  return std::move(*folder);
+}
+
+// The desktop's permission for this start to bring a window to the front, which a start that
+// hands over passes on to the running program.
+std::string activation_token() {
+#ifdef GDK_WINDOWING_X11
+  // GTK takes the X11 start-up id out of the environment when it opens the display.
+  GdkDisplay* display = gdk_display_get_default();
+  if (display != nullptr && GDK_IS_X11_DISPLAY(display)) {
+    const char* id = gdk_x11_display_get_startup_notification_id(display);
+    if (id != nullptr) return id;
+  }
+#endif
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* token = std::getenv(name);
+    if (token != nullptr && *token != '\0') return token;
+  }
+  return {};
 }
 
 }  // namespace
@@ -54,18 +86,28 @@ std::optional<std::filesystem::path> GtkPlatform::executable_path() const {
 }
 
 std::expected<std::filesystem::path, Error> GtkPlatform::local_data_folder() const {
-  // GLib applies the XDG rules: $XDG_DATA_HOME when set and absolute, else ~/.local/share.
-  return absolute_folder(g_get_user_data_dir(), "user data");
+  return user_folder("XDG_DATA_HOME", ".local/share", "user data");
 }
 
 std::expected<std::filesystem::path, Error> GtkPlatform::roaming_config_folder() const {
-  return absolute_folder(g_get_user_config_dir(), "user configuration");
+  return user_folder("XDG_CONFIG_HOME", ".config", "user configuration");
 }
 
 std::optional<std::string> GtkPlatform::engine_version() const {
   // The engine is linked into the program, so it is always there.
   return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
          std::to_string(webkit_get_micro_version());
+}
+
+std::expected<ProfileClaim, Error> GtkPlatform::claim_profile(const std::filesystem::path& data_folder,
+                                                              const SecondStartHandler& on_second_start) {
+  const std::filesystem::path key = data_folder.lexically_normal();
+  // Two windows on one profile: the program holds it already.
+  if (profile_owners_.contains(key)) return ProfileClaim::claimed;
+  std::unique_ptr<ProfileOwner> owner;
+  auto claim = ProfileOwner::claim(key, activation_token(), on_second_start, owner);
+  if (owner) profile_owners_.emplace(key, std::move(owner));
+  return claim;
 }
 
 std::expected<void, Error> GtkPlatform::initialise_toolkit() {

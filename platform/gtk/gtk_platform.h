@@ -1,7 +1,11 @@
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "platform/gtk/engine_environment.h"
 #include "platform/gtk/page_bridge_names.h"
+#include "platform/gtk/profile_owner.h"
 #include "platform/platform.h"
 #include "shell/bridge/names.h"
 
@@ -25,6 +29,9 @@ class GtkPlatform final : public Platform {
   std::string_view engine_name() const override { return "WebKitGTK runtime"; }
   std::string_view engine_download_address() const override { return "https://webkitgtk.org/"; }
 
+  std::expected<ProfileClaim, Error> claim_profile(const std::filesystem::path& data_folder,
+                                                   const SecondStartHandler& on_second_start) override;
+
   std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() override;
   std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) override;
 
@@ -39,6 +46,7 @@ class GtkPlatform final : public Platform {
 
   bool toolkit_ready_ = false;
   EngineEnvironments environments_;
+  std::map<std::filesystem::path, std::unique_ptr<ProfileOwner>> profile_owners_;
 };
 
 }  // namespace novra::platform

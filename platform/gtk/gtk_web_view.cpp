@@ -57,6 +57,10 @@ PageMessage read_page_message(GVariant* parameters, page_bridge::MessageKind kin
 
 }  // namespace
 
+ZoomGuard zoom_guard(const WebViewSettings& settings) {
+  return {.keys_and_wheel = !settings.zoom_control, .pinch = !settings.pinch_zoom};
+}
+
 std::expected<std::unique_ptr<GtkWebView>, Error> GtkWebView::create(EngineEnvironment& environment,
                                                                      WebViewSpec params) {
   return std::unique_ptr<GtkWebView>(new GtkWebView(environment, std::move(params)));
@@ -77,13 +81,7 @@ GtkWebView::GtkWebView(EngineEnvironment& environment, WebViewSpec params)
 
   connections_.emplace_back(web_view_.get(), "user-message-received", G_CALLBACK(on_page_message), this);
   connections_.emplace_back(web_view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
-  if (!spec_.settings.zoom_control) {
-    connections_.emplace_back(web_view_.get(), "key-press-event", G_CALLBACK(on_key_press), nullptr);
-    connections_.emplace_back(web_view_.get(), "scroll-event", G_CALLBACK(on_scroll), nullptr);
-  }
-  if (!spec_.settings.pinch_zoom) {
-    connections_.emplace_back(web_view_.get(), "event", G_CALLBACK(on_pinch), nullptr);
-  }
+  guard_zoom_input(widget(), zoom_guard(spec_.settings), connections_);
   if (!spec_.settings.default_context_menus) {
     connections_.emplace_back(web_view_.get(), "context-menu", G_CALLBACK(on_context_menu), nullptr);
   }
@@ -171,18 +169,6 @@ void GtkWebView::on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event,
     // for this address.
     view.document_->committed = 0;
   });
-}
-
-gboolean GtkWebView::on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
-  return is_zoom_key(*event);
-}
-
-gboolean GtkWebView::on_scroll(GtkWidget*, GdkEventScroll* event, gpointer) {
-  return is_zoom_scroll(*event);
-}
-
-gboolean GtkWebView::on_pinch(GtkWidget*, GdkEvent* event, gpointer) {
-  return is_pinch(*event);
 }
 
 gboolean GtkWebView::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,

@@ -11,9 +11,13 @@
 #include "platform/gtk/engine_environment.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/signal_connection.h"
+#include "platform/gtk/zoom_input_guard.h"
 #include "platform/platform.h"
 
 namespace novra::platform {
+
+// The zoom input the settings leave to the page window's guard.
+ZoomGuard zoom_guard(const WebViewSettings& settings);
 
 class GtkWebView final : public WebView {
  public:
@@ -33,9 +37,6 @@ class GtkWebView final : public WebView {
 
   static gboolean on_page_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self);
-  static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer);
-  static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer);
-  static gboolean on_pinch(GtkWidget*, GdkEvent* event, gpointer);
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                   gpointer);
 

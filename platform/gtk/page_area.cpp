@@ -21,12 +21,17 @@ void print_page(WebKitWebView* web_view) {
 }  // namespace
 
 PageArea::PageArea(WebKitWebView* web_view, PopupWindows& popups, PermissionAnswers& answers)
-    : web_view_(web_view), popups_(popups), overlay_(adopt(gtk_overlay_new())), find_bar_(web_view) {
+    : web_view_(web_view),
+      popups_(popups),
+      overlay_(adopt(gtk_overlay_new())),
+      find_bar_(web_view),
+      downloads_bar_(web_view) {
   // Lets a page ask for the camera and microphone (a QR-code scanner does); the user decides.
   webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(web_view), TRUE);
 
   gtk_container_add(GTK_CONTAINER(overlay_.get()), GTK_WIDGET(web_view));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), find_bar_.widget());
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), downloads_bar_.widget());
   gtk_widget_show(GTK_WIDGET(web_view));
 
   // Once before the engine's own handler, and once after it: a key reaches the second only when
@@ -70,6 +75,12 @@ bool PageArea::perform(BrowserAction action) {
       return true;
     case BrowserAction::find:
       find_bar_.open();
+      return true;
+    case BrowserAction::find_next:
+      find_bar_.find_next();
+      return true;
+    case BrowserAction::find_previous:
+      find_bar_.find_previous();
       return true;
   }
   return false;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a web view gets in each of the program's windows: the browser keys and mouse buttons,
-// the find bar over the page, new windows for the page's popups, and permission prompts.
+// the find bar and the downloads over the page, new windows for the page's popups, and permission prompts.
 
 #include <webkit2/webkit2.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gtk/browser_keys.h"
+#include "platform/gtk/downloads_bar.h"
 #include "platform/gtk/find_bar.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/signal_connection.h"
@@ -42,6 +43,7 @@ class PageArea {
   PopupWindows& popups_;
   GObjectRef<GtkWidget> overlay_;
   FindBar find_bar_;
+  DownloadsBar downloads_bar_;
   std::vector<SignalConnection> connections_;
 };
 

@@ -54,6 +54,7 @@ class PopupWindows::Popup {
                                                 : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                                "settings", settings.get(), nullptr)));
     area_ = std::make_unique<PageArea>(web_view_.get(), owner, owner.answers_);
+    guard_zoom_input(GTK_WIDGET(web_view_.get()), owner.zoom_guard_, connections_);
 
     window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     if (owner.icon_ != nullptr) gtk_window_set_icon(window(), owner.icon_);
@@ -137,10 +138,11 @@ class PopupWindows::Popup {
 };
 
 PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
-                           ForeignPageContext foreign_page_context)
+                           ZoomGuard zoom_guard, ForeignPageContext foreign_page_context)
     : main_window_(main_window),
       icon_(icon),
       answers_(answers),
+      zoom_guard_(zoom_guard),
       foreign_page_context_(std::move(foreign_page_context)) {}
 
 PopupWindows::~PopupWindows() {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gtk/zoom_input_guard.h"
+
 namespace novra::platform {
 
 class PermissionAnswers;
@@ -25,8 +27,9 @@ class PopupWindows {
   // empty: in their opener's context.
   using ForeignPageContext = std::function<WebKitWebContext*()>;
 
-  // main_window, icon (may be null) and answers must outlive this.
-  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
+  // main_window, icon (may be null) and answers must outlive this; every popup swallows the
+  // zoom input that zoom_guard names, as the main window does.
+  PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers, ZoomGuard zoom_guard,
                ForeignPageContext foreign_page_context = {});
   PopupWindows(const PopupWindows&) = delete;
   PopupWindows& operator=(const PopupWindows&) = delete;
@@ -50,6 +53,7 @@ class PopupWindows {
   GtkWindow* main_window_;
   GdkPixbuf* icon_;
   PermissionAnswers& answers_;
+  ZoomGuard zoom_guard_;
   ForeignPageContext foreign_page_context_;
   std::vector<std::unique_ptr<Popup>> popups_;
   guint forget_source_ = 0;

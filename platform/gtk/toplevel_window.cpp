@@ -160,12 +160,13 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   if (web_view_) return std::unexpected(Error{"the window " + spec_.label + " already has a web view"});
   auto environment = environments_.for_options(params.engine);
   if (!environment) return std::unexpected(environment.error());
+  const ZoomGuard guard = zoom_guard(params.settings);
   auto web_view = GtkWebView::create(*environment, std::move(params));
   if (!web_view) return std::unexpected(web_view.error());
   web_view_ = std::move(*web_view);
   PermissionAnswers& answers = environment->get().permission_answers();
   popups_ = std::make_unique<PopupWindows>(
-      gtk_window(), icon_.get(), answers,
+      gtk_window(), icon_.get(), answers, guard,
       [&engine = environment->get()] { return engine.foreign_page_context(); });
   page_area_ = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(web_view_->widget()), *popups_, answers);
   gtk_container_add(GTK_CONTAINER(window_.get()), page_area_->widget());
@@ -176,6 +177,15 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   // window is activated again.
   gtk_widget_grab_focus(web_view_->widget());
   return std::ref(static_cast<WebView&>(*web_view_));
+}
+
+void ToplevelWindow::present(std::string_view activation_token) {
+  if (closed_) return;
+  // With the later start's token the desktop lets this window come to the front, and the
+  // launcher's busy cursor for that start ends.
+  if (!activation_token.empty())
+    gtk_window_set_startup_id(gtk_window(), std::string(activation_token).c_str());
+  gtk_window_present(gtk_window());
 }
 
 void ToplevelWindow::on_destroy(GtkWidget*, gpointer self) {

@@ -35,6 +35,7 @@ class ToplevelWindow final : public Window {
 
   const std::string& label() const override { return spec_.label; }
   std::expected<std::reference_wrapper<WebView>, Error> create_web_view(WebViewSpec params) override;
+  void present(std::string_view activation_token) override;
 
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
 

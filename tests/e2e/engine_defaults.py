@@ -3,13 +3,17 @@
 mouse input from xdotool: the initial keyboard focus, the browser keys and mouse buttons,
 windows that pages open, permission prompts and downloads.
 
-Usage: engine_defaults.py --program PATH CASE      (CASE: keys, popups, permissions, download)
+Usage: engine_defaults.py --program PATH CASE
+       (CASE: keys, popups, permissions, download, download-refused)
 """
 
 import argparse
+import ctypes
 import os
+import subprocess
 import sys
 import time
+from urllib.parse import unquote, urlparse
 
 import harness
 from harness import Failure, check, wait_for
@@ -122,11 +126,29 @@ def case_keys(session):
             selection = results.expect({}, "find in page selecting the match").get("selection")
             check(isinstance(selection, str) and "needle".startswith(selection),
                   f"find in page selected {selection!r}")
+        # F3 and Shift+F3 step through the matches, from the bar and from the page.
+        def match_after(combination):
+            xdotool(session, "key", combination)
+            while True:
+                result = results.expect({}, f"{combination} moving to a match")
+                if result.get("selection") == "needle":
+                    return result["paragraph"]
+        first = match_after("F3")
+        second = match_after("F3")
+        check(first != second, f"F3 stayed on the match in {first!r}")
+        check(match_after("shift+F3") == first, "Shift+F3 did not go back to the first match")
         xdotool(session, "key", "Escape")
         time.sleep(0.5)
         # The find bar is gone and the page has the keyboard again: F5 reaches it.
         keys(session, window, "F5")
         results.expect({"loaded": "reload"}, "F5 after closing the find bar")
+        # With the bar closed, F3 opens it on the last search and selects a match.
+        check(match_after("F3") in (first, second), "F3 with the find bar closed")
+        xdotool(session, "key", "Escape")
+        time.sleep(0.5)
+        keys(session, window, "F5")
+        while "loaded" not in results.expect({}, "F5 after F3"):
+            pass
 
         type_line(session, window, "held")
         wait_for(lambda: any(r["path"] == "/held" for r in list(service.requests)), 20, "the held load")
@@ -260,18 +282,62 @@ def case_permissions(session):
         service.stop()
 
 
-def case_download(session):
-    """A Blob saved from a click lands in the user's download folder with its bytes; saving it
-    again keeps both."""
+def downloads_folder(session):
+    """The user's download folder, named in user-dirs.dirs as the desktop does."""
     downloads = os.path.join(session.profile.home, "Saved files")
     os.makedirs(downloads)
     os.makedirs(session.profile.config_home, exist_ok=True)
     with open(os.path.join(session.profile.config_home, "user-dirs.dirs"), "w") as user_dirs:
         user_dirs.write('XDG_DOWNLOAD_DIR="$HOME/Saved files"\n')
+    return downloads
+
+
+def opening_recorded(session):
+    """Makes the test's stand-in the default application for any file and folder; returns the
+    file in which it records what it was asked to open."""
+    opened = os.path.join(session.profile.root, "opened-addresses")
+    opener = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_browser.sh")
+    applications = os.path.join(session.profile.data_home, "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "novra-test-opener.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Test Opener\n"
+                    f"Exec={opener} %u\nMimeType=application/octet-stream;inode/directory;\n")
+    with open(os.path.join(session.profile.config_home, "mimeapps.list"), "w") as associations:
+        associations.write("[Default Applications]\napplication/octet-stream=novra-test-opener.desktop\n"
+                           "inode/directory=novra-test-opener.desktop\n")
+    return opened
+
+
+# The downloads bar's colours in the test's theme: the "Open" button's blue, the error's red.
+def is_open_button(r, g, b):
+    return abs(r - 0x35) < 30 and abs(g - 0x84) < 30 and b > 0xc0
+
+
+def is_error_text(r, g, b):
+    return r > 150 and g < 70 and b < 70
+
+
+def bands(values):
+    """Runs of consecutive values: the rows of pixels of one widget each."""
+    runs = []
+    for value in sorted(set(values)):
+        if runs and value - runs[-1][-1] <= 1:
+            runs[-1].append(value)
+        else:
+            runs.append([value])
+    return runs
+
+
+def case_download(session):
+    """A Blob saved from a click lands in the user's download folder with its bytes, under its
+    final name only once complete; saving it again keeps both. The bar over the page lists
+    both; "Open" and "Show in folder" hand the file and its folder to the desktop."""
+    downloads = downloads_folder(session)
+    opened = opening_recorded(session)
     service = WalletService("download.html")
     results = Results(service)
     try:
-        running = session.start()
+        running = session.start({"NOVRA_TEST_OPENED_FILE": opened})
         window = session.main_window()
         results.expect({"ready": True}, "the page")
         click(session, window, 640, 400)
@@ -290,12 +356,77 @@ def case_download(session):
         wait_for(lambda: complete("wallet-backup (1).bin"), 30, "the second download beside the first")
         check(sorted(os.listdir(downloads)) == ["wallet-backup (1).bin", "wallet-backup.bin"],
               f"download folder holds {os.listdir(downloads)}")
+
+        # Two rows, each with its blue "Open"; the newest is the lowest.
+        def open_buttons():
+            blue = harness.pixels_where(session.display, window, is_open_button)
+            rows = bands([y for _, y in blue])
+            return (blue, rows) if len(rows) == 2 else None
+        blue, rows = wait_for(open_buttons, 20, "two download rows with an Open button")
+        newest = rows[-1]
+        xs = [x for x, y in blue if newest[0] <= y <= newest[-1]]
+        button_y = (newest[0] + newest[-1]) // 2
+        click(session, window, (min(xs) + max(xs)) // 2, button_y)
+        def handed_to_desktop(path):
+            if not os.path.exists(opened):
+                return False
+            with open(opened) as record:
+                # A local file arrives as its path or as a file address.
+                return path in [unquote(urlparse(line).path) for line in record.read().splitlines()]
+        saved = os.path.join(downloads, "wallet-backup (1).bin")
+        wait_for(lambda: handed_to_desktop(saved), 20, f"Open handing {saved} to the desktop")
+        # "Show in folder", beside it: without a file manager on a session bus, the folder opens.
+        click(session, window, max(xs) + 60, button_y)
+        wait_for(lambda: handed_to_desktop(downloads), 20, f"Show in folder opening {downloads}")
         session.close(running, window)
     finally:
         service.stop()
 
 
-CASES = {"keys": case_keys, "popups": case_popups, "permissions": case_permissions, "download": case_download}
+def make_unwritable(folder):
+    """A folder that the program cannot write to. Root may write anywhere, so for root it is a
+    read-only file system mounted there, in a mount namespace of this test's own."""
+    if os.geteuid() != 0:
+        os.chmod(folder, 0o555)
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    clone_new_mount_namespace = 0x00020000
+    check(libc.unshare(clone_new_mount_namespace) == 0,
+          f"no mount namespace for a read-only folder: {os.strerror(ctypes.get_errno())}")
+    for command in (["mount", "--make-rprivate", "/"], ["mount", "-t", "tmpfs", "-o", "ro", "tmpfs", folder]):
+        result = subprocess.run(command, capture_output=True, text=True, timeout=20)
+        check(result.returncode == 0, f"{command}: {result.stderr}")
+
+
+def case_download_refused(session):
+    """A download into a folder that cannot be written to shows its failure in words over the
+    page and leaves nothing in the folder; the program runs on."""
+    downloads = downloads_folder(session)
+    make_unwritable(downloads)
+    service = WalletService("download.html")
+    results = Results(service)
+    try:
+        running = session.start()
+        window = session.main_window()
+        results.expect({"ready": True}, "the page")
+        click(session, window, 640, 400)
+        red = wait_for(lambda: harness.pixels_where(session.display, window, is_error_text), 30,
+                       "the download's failure shown over the page")
+        check(min(y for _, y in red) > 600, f"the failure is not in the bar at the bottom: {red[:5]}")
+        check(not harness.pixels_where(session.display, window, is_open_button), "a failed download offers Open")
+        check(os.listdir(downloads) == [], f"the refused download left {os.listdir(downloads)}")
+        check(running.alive(), f"the program ended\n{running.stderr()}")
+        session.close(running, window)
+    finally:
+        service.stop()
+        if os.geteuid() == 0:
+            subprocess.run(["umount", downloads], capture_output=True, timeout=20)
+        else:
+            os.chmod(downloads, 0o755)
+
+
+CASES = {"keys": case_keys, "popups": case_popups, "permissions": case_permissions, "download": case_download,
+         "download-refused": case_download_refused}
 
 
 def main():

@@ -203,6 +203,40 @@ def window_icons(display, window):
     return icons
 
 
+def capture_ppm(display, window):
+    """The window's pixels as a binary PPM, read through xwd and netpbm's xwdtopnm."""
+    environment = {**os.environ, "DISPLAY": display}
+    xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], env=environment, capture_output=True, timeout=30)
+    check(xwd.returncode == 0, f"xwd failed: {xwd.stderr.decode(errors='replace')}")
+    ppm = subprocess.run(["xwdtopnm"], input=xwd.stdout, capture_output=True, timeout=30)
+    check(ppm.returncode == 0, f"xwdtopnm failed: {ppm.stderr.decode(errors='replace')}")
+    return ppm.stdout
+
+
+def parse_ppm(data):
+    """Width, height and pixel bytes (RGB) of a binary, 8-bit PPM."""
+    fields, position = [], 2
+    check(data[:2] == b"P6", "xwdtopnm did not give a colour PPM")
+    while len(fields) < 3:
+        while data[position:position + 1].isspace():
+            position += 1
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(int(data[position:end]))
+        position = end
+    width, height, maximum = fields
+    check(maximum == 255, f"unexpected PPM depth {maximum}")
+    return width, height, data[position + 1:]
+
+
+def pixels_where(display, window, predicate):
+    """The (x, y) of every pixel of the window whose (r, g, b) satisfies predicate."""
+    width, height, pixels = parse_ppm(capture_ppm(display, window))
+    return [(i % width, i // width) for i in range(width * height)
+            if predicate(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2])]
+
+
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),

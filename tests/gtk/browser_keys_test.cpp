@@ -31,6 +31,9 @@ TEST(BrowserKeys, KeysMapToTheirActionsWithExactModifiers) {
       {GDK_KEY_Escape, 0, stop},
       {GDK_KEY_p, GDK_CONTROL_MASK, print},
       {GDK_KEY_f, GDK_CONTROL_MASK, find},
+      {GDK_KEY_F3, 0, find_next},
+      {GDK_KEY_F3, GDK_SHIFT_MASK, find_previous},
+      {GDK_KEY_F3, GDK_CONTROL_MASK, std::nullopt},
       // Near misses and keys that stay with the page.
       {GDK_KEY_r, 0, std::nullopt},
       {GDK_KEY_r, GDK_CONTROL_MASK | GDK_MOD1_MASK, std::nullopt},

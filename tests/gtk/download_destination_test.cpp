@@ -22,7 +22,15 @@ TEST(DownloadDestination, PageNameInTheFolderNumberedWhenTaken) {
       {"wallet-backup.bin", {"wallet-backup.bin", "wallet-backup (1).bin"}, "wallet-backup (2).bin"},
       {"backup", {"backup"}, "backup (1)"},
       {".keys", {".keys"}, ".keys (1)"},
-      {"x.tar.gz", {"x.tar.gz"}, "x.tar (1).gz"},
+      // A compressed archive keeps both its extensions; a long or odd inner part is the name's.
+      {"x.tar.gz", {"x.tar.gz"}, "x (1).tar.gz"},
+      {"dump.sql.ZST", {"dump.sql.ZST"}, "dump (1).sql.ZST"},
+      {"wallet.backup.gz", {"wallet.backup.gz"}, "wallet.backup (1).gz"},
+      {"v1.2.json", {"v1.2.json"}, "v1.2 (1).json"},
+      {".tar.gz", {".tar.gz"}, ".tar (1).gz"},
+      {"a..gz", {"a..gz"}, "a. (1).gz"},
+      // A partial download holds its name as well.
+      {"a.bin", {"a.bin.part"}, "a (1).bin"},
       // Never a path: separators cannot leave the folder, and folder names become a plain name.
       {"../../.bashrc", {}, ".._.._.bashrc"},
       {"a/b.txt", {}, "a_b.txt"},

@@ -228,7 +228,7 @@ TEST_F(ToplevelWindowTest, FileDropsAreTakenFromThePageOnlyWhenTheRecordSaysSo) 
 TEST_F(ToplevelWindowTest, PageAreaOutlivesItsDestroyedWindowQuietly) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // GTK's list of toplevels holds it
   PermissionAnswers answers;
-  PopupWindows popups(GTK_WINDOW(window), nullptr, answers);
+  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{});
   auto area = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(webkit_web_view_new()), popups, answers);
   gtk_container_add(GTK_CONTAINER(window), area->widget());
   gtk_widget_show_all(window);
@@ -236,6 +236,61 @@ TEST_F(ToplevelWindowTest, PageAreaOutlivesItsDestroyedWindowQuietly) {
   gtk_widget_destroy(window);
   settle();
   area.reset();
+}
+
+// A page's own windows swallow zoom input as the main window does: a handler connected after
+// the window's own sees none of it, and sees the rest.
+TEST_F(ToplevelWindowTest, PopupsSwallowZoomInputLikeTheMainWindow) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  PermissionAnswers answers;
+  auto opener = adopt(WEBKIT_WEB_VIEW(webkit_web_view_new()));
+  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{});
+  GtkWidget* popup = GTK_WIDGET(popups.open(opener.get()));
+  // GTK drops events for windows that are not on screen.
+  gtk_widget_show(gtk_widget_get_toplevel(popup));
+  settle();
+
+  struct Case {
+    const char* what;
+    GdkEventType type;
+    const char* signal;
+    guint keyval_or_none;
+    guint state;
+    bool swallowed;
+  };
+  const Case cases[] = {
+      {"Ctrl+wheel", GDK_SCROLL, "scroll-event", 0, GDK_CONTROL_MASK, true},
+      {"wheel", GDK_SCROLL, "scroll-event", 0, 0, false},
+      {"Ctrl+plus", GDK_KEY_PRESS, "key-press-event", GDK_KEY_plus, GDK_CONTROL_MASK, true},
+      {"a", GDK_KEY_PRESS, "key-press-event", GDK_KEY_a, 0, false},
+      {"pinch", GDK_TOUCHPAD_PINCH, "event", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    int reached = 0;
+    const SignalConnection probe(popup, c.signal,
+                                 G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
+                                   ++*static_cast<int*>(count);
+                                   return TRUE;
+                                 }),
+                                 &reached);
+    GdkEvent* event = gdk_event_new(c.type);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(popup)));
+    if (c.type == GDK_SCROLL) {
+      event->scroll.direction = GDK_SCROLL_UP;
+      event->scroll.state = c.state;
+    } else if (c.type == GDK_KEY_PRESS) {
+      event->key.keyval = c.keyval_or_none;
+      event->key.state = c.state;
+    } else {
+      event->touchpad_pinch.phase = GDK_TOUCHPAD_GESTURE_PHASE_BEGIN;
+      event->touchpad_pinch.scale = 1.5;
+    }
+    gtk_widget_event(popup, event);
+    gdk_event_free(event);
+    EXPECT_EQ(reached == 0, c.swallowed) << c.what;
+  }
+  gtk_widget_destroy(window);
+  settle();
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class FakeWindow : public Window {
 
   // What the user does: closes the window (once).
   void close();
+  void present(std::string_view activation_token) override { presented.emplace_back(activation_token); }
+
+  std::vector<std::string> presented;  // the activation token of each present()
 
   const WindowSpec& params() const { return spec_; }
   FakeWebView* web_view() { return web_view_.get(); }
@@ -69,6 +72,8 @@ class FakePlatform : public Platform {
   std::optional<Error> environment_failure;
   // Run by the fake loop after the ready handler, in order.
   std::vector<std::function<void()>> after_ready;
+  // The answer to each profile claim.
+  ProfileClaim profile_claim = ProfileClaim::claimed;
   // Called while the dialog is "shown".
   std::function<void(const ErrorDialog&)> on_dialog;
 
@@ -81,6 +86,8 @@ class FakePlatform : public Platform {
   std::vector<FakeWindow*> windows;  // owned by the shell
   std::vector<std::string> opened_in_browser;
   std::optional<int> exit_code;
+  std::vector<std::filesystem::path> claimed_profiles;
+  SecondStartHandler second_start;  // the shell's handler from the last claim
 
   bool is_main_thread() const override { return main_thread; }
   std::optional<std::string> environment_variable(std::string_view name) const override;
@@ -95,6 +102,12 @@ class FakePlatform : public Platform {
   std::string_view engine_download_address() const override { return "https://engine.example/download"; }
   std::expected<std::unique_ptr<EventLoop>, Error> create_event_loop() override;
   std::expected<std::unique_ptr<Window>, Error> create_window(WindowSpec params) override;
+  std::expected<ProfileClaim, Error> claim_profile(const std::filesystem::path& data_folder,
+                                                   const SecondStartHandler& on_second_start) override {
+    claimed_profiles.push_back(data_folder);
+    second_start = on_second_start;
+    return profile_claim;
+  }
   void show_error_dialog(const ErrorDialog& dialog) override;
   void open_with_default_browser(std::string_view address) override;
   std::string_view os_name() const override { return "linux"; }

@@ -260,6 +260,32 @@ TEST_F(WindowShellTest, ClosingTheLastWindowEndsTheLoopWithZero) {
   EXPECT_EQ(std::ranges::count(platform.log, std::string("exit 0")), 1);
 }
 
+TEST_F(WindowShellTest, StartOnAProfileInUseHandsOverAndEndsWithZero) {
+  platform.profile_claim = platform::ProfileClaim::handed_over;
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  EXPECT_EQ(shell.run_event_loop(), 0);
+  EXPECT_THAT(platform.claimed_profiles, ElementsAre(data_folder()));
+  EXPECT_TRUE(platform.windows.empty());
+  EXPECT_TRUE(platform.web_views.empty());
+}
+
+TEST_F(WindowShellTest, LaterStartPresentsTheFirstWindowStillOpen) {
+  auto second = main_window();
+  second.label = "second";
+  config.windows.push_back(second);
+  auto shell = make_shell();
+  ASSERT_TRUE(shell.set_up());
+  ASSERT_TRUE(shell.create_windows());
+  ASSERT_EQ(platform.claimed_profiles.size(), 2u);
+  ASSERT_TRUE(platform.second_start);
+  platform.second_start({.activation_token = "token-1"});
+  platform.window("main")->close();
+  platform.second_start({.activation_token = ""});
+  EXPECT_THAT(platform.window("main")->presented, ElementsAre("token-1"));
+  EXPECT_THAT(platform.window("second")->presented, ElementsAre(""));
+}
+
 TEST_F(WindowShellTest, WindowLabelsAreCheckedBeforeAnyWindowIsMade) {
   config.windows = {main_window()};
   config.windows[0].label = "bad label";
