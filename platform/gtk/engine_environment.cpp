@@ -48,7 +48,7 @@ WebKitWebContext* EngineEnvironment::foreign_page_context() {
   if (!foreign_page_context_) {
     foreign_page_context_ = adopt(webkit_web_context_new_with_website_data_manager(
         webkit_web_context_get_website_data_manager(context())));
-    save_downloads_in_download_folder(foreign_page_context_.get());
+    DownloadJob::attach_to_downloads_of(foreign_page_context_.get());
   }
   return foreign_page_context_.get();
 }

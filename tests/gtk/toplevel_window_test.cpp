@@ -245,7 +245,7 @@ TEST_F(ToplevelWindowTest, PopupsSwallowZoomInputLikeTheMainWindow) {
   PermissionAnswers answers;
   auto opener = adopt(WEBKIT_WEB_VIEW(webkit_web_view_new()));
   PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{});
-  GtkWidget* popup = GTK_WIDGET(popups.open(opener.get()));
+  GtkWidget* popup = GTK_WIDGET(popups.open(opener.get(), nullptr));
   // GTK drops events for windows that are not on screen.
   gtk_widget_show(gtk_widget_get_toplevel(popup));
   settle();
