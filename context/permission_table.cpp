@@ -54,8 +54,7 @@ std::optional<std::vector<GrantEntry>> PermissionTable::resolve_access(std::stri
 }
 
 PermissionTable build_permission_table() {
-  return PermissionTable(shell_permission_manifests(), compiled_in_grants(),
-                         /*has_own_command_manifest=*/false);
+  return {shell_permission_manifests(), compiled_in_grants(), /*has_own_command_manifest=*/false};
 }
 
 }  // namespace novra::context
