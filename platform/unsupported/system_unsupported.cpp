@@ -41,7 +41,7 @@ namespace shell {
 
 // The reserved "http" host form, which needs nothing of an engine to write down.
 std::string own_origin_base(bool) {
-  return std::string(kOwnOriginWindows) + "/";
+  return "http://" + std::string(kOwnSchemeWord) + ".localhost/";
 }
 
 OwnOriginForm own_origin_form() {

@@ -9,6 +9,7 @@
 #include "platform/win32/event_loop_win32.h"
 #include "platform/win32/executable_path_win32.h"
 #include "platform/win32/known_folders_win32.h"
+#include "platform/win32/page_bridge_names_win32.h"
 #include "platform/win32/window_win32.h"
 #include "platform/windows/text_windows.h"
 #include "platform/windows/thread_identity_windows.h"
@@ -92,8 +93,8 @@ class Win32Platform final : public Platform {
   void show_error_dialog(const ErrorDialog& dialog) override { win32::show_task_dialog(dialog); }
   void open_with_default_browser(std::string_view address) override { win32::open_web_address(address); }
 
-  std::string_view os_name() const override { return shell::kOsNameWindows; }
-  std::string_view message_post_expression() const override { return shell::kWindowsProcessMessageFunction; }
+  std::string_view os_name() const override { return kWin32OsName; }
+  std::string_view message_post_expression() const override { return kWin32MessagePostFunction; }
 };
 
 }  // namespace

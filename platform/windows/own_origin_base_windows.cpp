@@ -8,9 +8,7 @@ namespace novra::shell {
 // The engine serves the own origin from a reserved host under "localhost", in "http" unless
 // the window asks for "https".
 std::string own_origin_base(bool use_https) {
-  std::string base(kOwnOriginWindows);
-  if (use_https) base.insert(base.find(':'), "s");
-  return base + "/";
+  return std::string(use_https ? "https://" : "http://") + std::string(kOwnSchemeWord) + ".localhost/";
 }
 
 OwnOriginForm own_origin_form() {

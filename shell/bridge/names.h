@@ -10,11 +10,10 @@ namespace novra::shell {
 // The application identifier: the desktop's name for the program and its data folder's name.
 inline constexpr std::string_view kApplicationIdentifier = "com.novra.wallet";
 
-// Own origin: the reserved host word, the internal address prefix every request is rewritten
-// to, and the form pages see on each platform (Linux: the internal form itself).
+// Own origin: the reserved host word and the internal address prefix every request is rewritten
+// to. The form pages see is each system's (shell/own_origin_base.h).
 inline constexpr std::string_view kOwnSchemeWord = "novra";
 inline constexpr std::string_view kOwnOriginInternalPrefix = "novra://localhost";
-inline constexpr std::string_view kOwnOriginWindows = "http://novra.localhost";
 
 // Bridge requests travel under this scheme; bridge messages under the handler of the same name.
 inline constexpr std::string_view kBridgeScheme = "ipc";
@@ -32,10 +31,5 @@ inline constexpr std::string_view kResponseStatusHeader = "Novra-Response";
 
 // Bridge-message member that carries the invoke key.
 inline constexpr std::string_view kInvokeKeyMember = "invokeKey";
-
-// The Windows layer's operating-system name and message-post expression, which belong in that
-// layer (as the GTK layer's are in platform/gtk/page_bridge_names.h) once its folder is split.
-inline constexpr std::string_view kOsNameWindows = "windows";
-inline constexpr std::string_view kWindowsProcessMessageFunction = "window.chrome.webview.postMessage";
 
 }  // namespace novra::shell
