@@ -1,7 +1,9 @@
 #include "platform/win32/engine_binding_win32.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/win32/webview2/environment_options.h"
 #include "platform/windows/text_windows.h"
 #include "process/fatal_stop.h"
+#include "shell/posted_message.h"
 #include "shell/request_body.h"
 
 namespace novra::platform::win32 {
@@ -57,15 +60,23 @@ struct Completion {
   }
 };
 
-// Takes the engine's text into the message, unless it is over the cap: its size is judged
-// from the engine's own UTF-16 text, which is copied only when it is within the cap.
-void take_page_message(LPWSTR text, PageMessage& message) {
-  const CoText owned(text);
-  if (text == nullptr) return;
+// Takes the page's message from the JSON form of the value it posted, read with its length
+// (the engine's plain-string form ends at the first U+0000). A posted string, the bridge's
+// form, becomes its text; any other value is handed on in its JSON form. Over the cap, the
+// text is judged from the engine's own UTF-16 and never copied.
+void take_page_message(LPWSTR json, PageMessage& message) {
+  const CoText owned(json);
+  if (json == nullptr) return;
   static_assert(sizeof(wchar_t) == sizeof(char16_t));
-  const std::wstring_view wide(text);
-  if (shell::message_over_cap(
-          std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()))) {
+  // JSON text holds no U+0000 of its own: the form escapes it.
+  const std::wstring_view wide(json);
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
+  if (auto posted = shell::posted_string(units)) {
+    message.text = std::move(posted->text);
+    message.too_large = posted->too_large;
+    return;
+  }
+  if (shell::message_over_cap(units)) {
     message.too_large = true;
     return;
   }
@@ -78,6 +89,20 @@ std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
   if (!wide) return std::unexpected(Error{"a page script is not UTF-8"});
   return std::move(*wide);
 }
+
+class Win32EngineWebView;
+
+// What page messages and their replies need of the web view. The view alone owns it and
+// clears it when it goes; the engine's message handler and the replies hold it weakly, so
+// neither touches a view that is gone.
+struct PageChannel {
+  Win32EngineWebView* view = nullptr;  // null once the view is gone
+  MessageHandler on_message;
+  // Counts the top frame's documents; a reply runs only in the document it was made for.
+  std::uint64_t document = 0;
+  // While a message is handled: the document that was shown when it arrived, its sender.
+  std::optional<std::uint64_t> sender;
+};
 
 class ClosedEngineWebView final : public EngineWebView {
  public:
@@ -92,7 +117,10 @@ class ClosedEngineWebView final : public EngineWebView {
 class Win32EngineWebView final : public EngineWebView {
  public:
   Win32EngineWebView(HWND host, WebViewSpec spec, bool decline_file_drops)
-      : host_(host), spec_(std::move(spec)), decline_file_drops_(decline_file_drops) {}
+      : host_(host),
+        spec_(std::move(spec)),
+        decline_file_drops_(decline_file_drops),
+        channel_(std::make_shared<PageChannel>(this, std::move(spec_.on_message), 0, std::nullopt)) {}
   ~Win32EngineWebView() override;
   Win32EngineWebView(const Win32EngineWebView&) = delete;
   Win32EngineWebView& operator=(const Win32EngineWebView&) = delete;
@@ -100,6 +128,7 @@ class Win32EngineWebView final : public EngineWebView {
   std::expected<void, Error> start(const EngineEnvironmentOptions& options);
 
   void run_script(std::string_view script) override;
+  DocumentScript current_document_script() override;
   std::string current_url() const override;
   void navigate(std::string_view address) override;
   void fit_to_host() override;
@@ -113,7 +142,7 @@ class Win32EngineWebView final : public EngineWebView {
   std::expected<void, Error> add_filter(const std::wstring& filter, const std::string& scheme);
   std::expected<void, Error> add_handlers();
   std::expected<void, Error> add_scripts();
-  void on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args);
+  static void on_web_message(PageChannel& channel, ICoreWebView2WebMessageReceivedEventArgs& args);
 
   HWND host_;
   WebViewSpec spec_;
@@ -124,12 +153,15 @@ class Win32EngineWebView final : public EngineWebView {
   std::vector<std::pair<EventToken, HRESULT (STDMETHODCALLTYPE ICoreWebView2::*)(EventToken)>> registrations_;
   // Shared with the request handler the engine holds, which may outlive this object.
   std::shared_ptr<EngineRequests> requests_;
+  std::shared_ptr<PageChannel> channel_;
 };
 
 Win32EngineWebView::~Win32EngineWebView() {
   // Before the engine is told anything: a request it delivers while closing finds the web
   // view gone.
   if (requests_) requests_->web_view_gone();
+  channel_->view = nullptr;
+  channel_.reset();
   if (web_view_)
     for (const auto& [token, remove] : registrations_) (web_view_.get()->*remove)(token);
   if (controller_) controller_->Close();
@@ -236,16 +268,23 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
     return std::unexpected(hresult_error("handling intercepted requests", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_WebResourceRequested);
 
-  // A new document in the top frame: the requests the old one left held are settled.
+  // A new document in the top frame: the requests the old one left held are settled, and
+  // replies to its messages go nowhere.
   auto loading = make_handler<ICoreWebView2ContentLoadingEventHandler>(
-      [requests = requests_](ICoreWebView2*, IUnknown*) { requests->page_gone(); });
+      [requests = requests_, channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
+        requests->page_gone();
+        if (const auto alive = channel.lock()) ++alive->document;
+      });
   if (const HRESULT result = web_view_->add_ContentLoading(loading.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("watching the page's documents", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_ContentLoading);
 
   auto message = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        if (args != nullptr) on_web_message(*args);
+      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*,
+                                                       ICoreWebView2WebMessageReceivedEventArgs* args) {
+        // Held for the call: the shell's handler may close the web view while it runs.
+        const auto alive = channel.lock();
+        if (alive && args != nullptr) on_web_message(*alive, *args);
       });
   if (const HRESULT result = web_view_->add_WebMessageReceived(message.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("handling page messages", result));
@@ -289,16 +328,22 @@ std::expected<void, Error> Win32EngineWebView::add_scripts() {
   return {};
 }
 
-void Win32EngineWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
-  if (!spec_.on_message) return;
+void Win32EngineWebView::on_web_message(PageChannel& channel,
+                                        ICoreWebView2WebMessageReceivedEventArgs& args) {
+  if (channel.view == nullptr || !channel.on_message) return;
+  // Replies go to the document that was shown when the message arrived.
+  const std::uint64_t sender = channel.document;
   LPWSTR source = nullptr;
   if (FAILED(args.get_Source(&source))) return;
   PageMessage message{.text = {}, .page_url = take_co_text(source), .too_large = false};
-  LPWSTR text = nullptr;
-  // Not a string: handed on in its JSON form.
-  if (FAILED(args.TryGetWebMessageAsString(&text)) && FAILED(args.get_WebMessageAsJson(&text))) return;
-  take_page_message(text, message);
-  spec_.on_message(*this, message);
+  LPWSTR json = nullptr;
+  if (FAILED(args.get_WebMessageAsJson(&json))) return;
+  take_page_message(json, message);
+  // The engine may have run on while the message was read: a view that went has no page to answer.
+  if (channel.view == nullptr) return;
+  channel.sender = sender;
+  channel.on_message(*channel.view, message);
+  channel.sender.reset();
 }
 
 void Win32EngineWebView::run_script(std::string_view script) {
@@ -307,6 +352,14 @@ void Win32EngineWebView::run_script(std::string_view script) {
   // The result is not wanted; a page that is gone simply runs nothing.
   auto ignored = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) {});
   web_view_->ExecuteScript(wide->c_str(), ignored.get());
+}
+
+DocumentScript Win32EngineWebView::current_document_script() {
+  return [channel = std::weak_ptr<PageChannel>(channel_),
+          document = channel_->sender.value_or(channel_->document)](std::string_view script) {
+    const auto alive = channel.lock();
+    if (alive && alive->view != nullptr && alive->document == document) alive->view->run_script(script);
+  };
 }
 
 std::string Win32EngineWebView::current_url() const {
