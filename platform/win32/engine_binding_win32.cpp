@@ -10,6 +10,7 @@
 #include "platform/win32/engine_loader_win32.h"
 #include "platform/win32/engine_requests_win32.h"
 #include "platform/win32/engine_settings_win32.h"
+#include "platform/win32/error_dialog_win32.h"
 #include "platform/win32/webview2/com_handler.h"
 #include "platform/win32/webview2/com_text.h"
 #include "platform/win32/webview2/environment_options.h"
@@ -17,6 +18,7 @@
 #include "process/fatal_stop.h"
 #include "shell/posted_message.h"
 #include "shell/request_body.h"
+#include "shell/window_opener.h"
 
 namespace novra::platform::win32 {
 namespace {
@@ -88,6 +90,24 @@ std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
   auto wide = to_wide("if (window === window.top) {\n" + source + "\n}");
   if (!wide) return std::unexpected(Error{"a page script is not UTF-8"});
   return std::move(*wide);
+}
+
+// A window that a page opens keeps its opener, with which it could send this window to a page of
+// its choosing, only while it shows a page of the opener's own origin: the engine opens that one
+// as it does any. A page of another origin goes to the user's default browser instead (web
+// addresses only), where it has no opener and shows its address; window.open then gives null.
+void place_new_window(ICoreWebView2& opener, ICoreWebView2NewWindowRequestedEventArgs& args) {
+  LPWSTR target = nullptr;
+  if (FAILED(args.get_Uri(&target))) {
+    args.put_Handled(TRUE);
+    return;
+  }
+  const std::string target_address = take_co_text(target);
+  LPWSTR source = nullptr;
+  const std::string opener_address = SUCCEEDED(opener.get_Source(&source)) ? take_co_text(source) : "";
+  if (shell::keeps_opener(opener_address, target_address)) return;
+  args.put_Handled(TRUE);
+  open_web_address(target_address);
 }
 
 class Win32EngineWebView;
@@ -289,6 +309,14 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
   if (const HRESULT result = web_view_->add_WebMessageReceived(message.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("handling page messages", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_WebMessageReceived);
+
+  auto new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+      [](ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        if (sender != nullptr && args != nullptr) place_new_window(*sender, *args);
+      });
+  if (const HRESULT result = web_view_->add_NewWindowRequested(new_window.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the windows pages open", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_NewWindowRequested);
 
   // Without its browser process the window can show nothing more: end the run.
   auto failed = make_handler<ICoreWebView2ProcessFailedEventHandler>(

@@ -175,6 +175,16 @@ checks = {
     # The reply belongs to the document that sent the call, which is gone.
     "bridge message whose document is replaced before its reply":
         lambda r: r.get("new_document_while_read") is True and r.get("scripts") == [],
+    # The engine opens a window of the page's own origin with its opener; any other page gets
+    # none: it is taken from the engine (window.open gives null) and, being a web page, goes to
+    # the default browser.
+    "a window of the page's own origin opened by the page":
+        lambda r: r.get("handled") is False and r.get("new_window_given") is False,
+    "a blank window opened by the page": lambda r: r.get("handled") is False and r.get("new_window_given") is False,
+    "a window of another origin opened by the page":
+        lambda r: r.get("handled") is True and r.get("new_window_given") is False,
+    "a window of a scheme the system hands to other programs opened by the page":
+        lambda r: r.get("handled") is True and r.get("new_window_given") is False,
     # The web view goes while its message is read: nothing of it is touched afterwards.
     "close of the window while a bridge message is read":
         lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0

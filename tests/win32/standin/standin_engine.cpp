@@ -491,6 +491,34 @@ class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs
   std::function<void()> while_read_;
 };
 
+// A page's request for a window of its own, and what the program made of it.
+class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  NewWindowArgs(std::string uri, json& record) : uri_(std::move(uri)), record_(record) {
+    record_["handled"] = false;
+    record_["new_window_given"] = false;
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_copy(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override {
+    record_["new_window_given"] = true;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_Handled(BOOL handled) override {
+    record_["handled"] = handled != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL*)
+      NOT_USED() HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**)
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown**) NOT_USED()
+
+              private : std::string uri_;
+  json& record_;
+};
+
 class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settings, ICoreWebView2Settings2,
                                      ICoreWebView2Settings3, ICoreWebView2Settings4, ICoreWebView2Settings5,
                                      ICoreWebView2Settings6, ICoreWebView2Settings7, ICoreWebView2Settings8> {
@@ -665,12 +693,13 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
       UNUSED_EVENT(NavigationStarting) UNUSED_EVENT(SourceChanged) UNUSED_EVENT(HistoryChanged)
           UNUSED_EVENT(NavigationCompleted) UNUSED_EVENT(FrameNavigationStarting)
               UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
-                  UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(NewWindowRequested)
-                      UNUSED_EVENT(DocumentTitleChanged) UNUSED_EVENT(ContainsFullScreenElementChanged)
-                          UNUSED_EVENT(WindowCloseRequested)
+                  UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(DocumentTitleChanged)
+                      UNUSED_EVENT(ContainsFullScreenElementChanged) UNUSED_EVENT(WindowCloseRequested)
 #undef UNUSED_EVENT
-                              KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler,
-                                         process_failed_, 3) HRESULT STDMETHODCALLTYPE
+                          KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_,
+                                     3)
+                              KEPT_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler,
+                                         new_window_, 5) HRESULT STDMETHODCALLTYPE
       AddScriptToExecuteOnDocumentCreated(
           LPCWSTR script,
           ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
@@ -741,6 +770,7 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
   ComRef<ICoreWebView2WebMessageReceivedEventHandler> message_;
   ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   ComRef<ICoreWebView2ContentLoadingEventHandler> content_loading_;
+  ComRef<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
 };
 
 // The invoke key as the bridge start-up script holds it, for the steps that must carry it.
@@ -852,6 +882,10 @@ void WebView::replay(const json& step, std::size_t index) {
     text = std::wstring();
     record["scripts"] = json::array();
     if (auto held = message_) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+  } else if (step.contains("new_window")) {
+    // The page the engine shows (the wallet service's) is the opener.
+    auto args = make<NewWindowArgs>(step["new_window"]["uri"].get<std::string>(), record);
+    if (auto held = new_window_) held->Invoke(this, args.get());
   } else if (step.contains("many")) {
     deliver_many(step["many"], index);
   } else if (step.value("new_document", false)) {
