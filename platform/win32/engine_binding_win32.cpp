@@ -120,6 +120,9 @@ struct PageChannel {
   MessageHandler on_message;
   // Counts the top frame's documents; a reply runs only in the document it was made for.
   std::uint64_t document = 0;
+  // From the start of a top-level navigation until its content loads or it ends without any,
+  // a script the view is given would run in the document that comes next: no reply runs then.
+  bool navigating = false;
   // While a message is handled: the document that was shown when it arrived, its sender.
   std::optional<std::uint64_t> sender;
 };
@@ -140,7 +143,7 @@ class Win32EngineWebView final : public EngineWebView {
       : host_(host),
         spec_(std::move(spec)),
         decline_file_drops_(decline_file_drops),
-        channel_(std::make_shared<PageChannel>(this, std::move(spec_.on_message), 0, std::nullopt)) {}
+        channel_(std::make_shared<PageChannel>(this, std::move(spec_.on_message), 0, false, std::nullopt)) {}
   ~Win32EngineWebView() override;
   Win32EngineWebView(const Win32EngineWebView&) = delete;
   Win32EngineWebView& operator=(const Win32EngineWebView&) = delete;
@@ -293,11 +296,34 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
   auto loading = make_handler<ICoreWebView2ContentLoadingEventHandler>(
       [requests = requests_, channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
         requests->page_gone();
-        if (const auto alive = channel.lock()) ++alive->document;
+        if (const auto alive = channel.lock()) {
+          ++alive->document;
+          alive->navigating = false;
+        }
       });
   if (const HRESULT result = web_view_->add_ContentLoading(loading.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("watching the page's documents", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_ContentLoading);
+
+  auto starting = make_handler<ICoreWebView2NavigationStartingEventHandler>(
+      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
+        if (const auto alive = channel.lock()) {
+          ++alive->document;
+          alive->navigating = true;
+        }
+      });
+  if (const HRESULT result = web_view_->add_NavigationStarting(starting.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the page's navigations", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_NavigationStarting);
+  // A navigation that ended without a new document (cancelled, failed, a download) leaves the
+  // page as it was.
+  auto completed = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
+        if (const auto alive = channel.lock()) alive->navigating = false;
+      });
+  if (const HRESULT result = web_view_->add_NavigationCompleted(completed.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the page's navigations", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_NavigationCompleted);
 
   auto message = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
       [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*,
@@ -386,7 +412,8 @@ DocumentScript Win32EngineWebView::current_document_script() {
   return [channel = std::weak_ptr<PageChannel>(channel_),
           document = channel_->sender.value_or(channel_->document)](std::string_view script) {
     const auto alive = channel.lock();
-    if (alive && alive->view != nullptr && alive->document == document) alive->view->run_script(script);
+    if (alive && alive->view != nullptr && alive->document == document && !alive->navigating)
+      alive->view->run_script(script);
   };
 }
 

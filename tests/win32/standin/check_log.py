@@ -175,6 +175,12 @@ checks = {
     # The reply belongs to the document that sent the call, which is gone.
     "bridge message whose document is replaced before its reply":
         lambda r: r.get("new_document_while_read") is True and r.get("scripts") == [],
+    # Once a navigation starts, a script the view is given runs in the next document.
+    "bridge message read while a navigation starts":
+        lambda r: r.get("navigation_started_while_read") is True and r.get("scripts") == [],
+    "bridge message after a navigation that ended without a new document":
+        lambda r: r.get("navigation_ended_before") is True
+        and any(s.startswith("window.__NOVRA_INTERNALS__.runCallback(104, ") for s in r.get("scripts", [])),
     # The engine opens a window of the page's own origin with its opener; any other page gets
     # none: it is taken from the engine (window.open gives null) and, being a web page, goes to
     # the default browser.

@@ -690,16 +690,18 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE remove_##Name(EventToken) override {               \
     return E_NOTIMPL;                                                          \
   }
-      UNUSED_EVENT(NavigationStarting) UNUSED_EVENT(SourceChanged) UNUSED_EVENT(HistoryChanged)
-          UNUSED_EVENT(NavigationCompleted) UNUSED_EVENT(FrameNavigationStarting)
-              UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
-                  UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(DocumentTitleChanged)
-                      UNUSED_EVENT(ContainsFullScreenElementChanged) UNUSED_EVENT(WindowCloseRequested)
+      UNUSED_EVENT(SourceChanged) UNUSED_EVENT(HistoryChanged) UNUSED_EVENT(FrameNavigationStarting)
+          UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
+              UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(DocumentTitleChanged)
+                  UNUSED_EVENT(ContainsFullScreenElementChanged) UNUSED_EVENT(WindowCloseRequested)
 #undef UNUSED_EVENT
-                          KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_,
-                                     3)
-                              KEPT_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler,
-                                         new_window_, 5) HRESULT STDMETHODCALLTYPE
+                      KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_, 3)
+                          KEPT_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler,
+                                     new_window_, 5) KEPT_EVENT(NavigationStarting,
+                                                                ICoreWebView2NavigationStartingEventHandler,
+                                                                navigation_starting_, 6)
+                              KEPT_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler,
+                                         navigation_completed_, 7) HRESULT STDMETHODCALLTYPE
       AddScriptToExecuteOnDocumentCreated(
           LPCWSTR script,
           ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
@@ -771,6 +773,8 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
   ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   ComRef<ICoreWebView2ContentLoadingEventHandler> content_loading_;
   ComRef<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
+  ComRef<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
+  ComRef<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
 };
 
 // The invoke key as the bridge start-up script holds it, for the steps that must carry it.
@@ -872,11 +876,21 @@ void WebView::replay(const json& step, std::size_t index) {
         step_record(index)["new_document_while_read"] = true;
         if (auto held = content_loading_) held->Invoke(this, nullptr);
       };
+    } else if (event == "navigation_starts") {
+      while_read = [this, index] {
+        step_record(index)["navigation_started_while_read"] = true;
+        if (auto held = navigation_starting_) held->Invoke(this, nullptr);
+      };
     } else if (event == "close") {
       while_read = [index] {
         step_record(index)["closed_while_read"] = true;
         SendMessageW(the_host, WM_CLOSE, 0, 0);
       };
+    }
+    // A navigation started earlier ends without a new document (cancelled, or a download).
+    if (message.value("after", "") == "navigation_ends") {
+      record["navigation_ended_before"] = true;
+      if (auto held = navigation_completed_) held->Invoke(this, nullptr);
     }
     auto args = make<MessageArgs>(source, text, std::move(while_read));
     text = std::wstring();
