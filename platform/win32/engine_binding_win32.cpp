@@ -1,19 +1,24 @@
 #include "platform/win32/engine_binding_win32.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/win32/engine_loader_win32.h"
 #include "platform/win32/engine_requests_win32.h"
 #include "platform/win32/engine_settings_win32.h"
+#include "platform/win32/error_dialog_win32.h"
 #include "platform/win32/webview2/com_handler.h"
 #include "platform/win32/webview2/com_text.h"
 #include "platform/win32/webview2/environment_options.h"
 #include "platform/windows/text_windows.h"
 #include "process/fatal_stop.h"
+#include "shell/posted_message.h"
 #include "shell/request_body.h"
+#include "shell/window_opener.h"
 
 namespace novra::platform::win32 {
 namespace {
@@ -57,15 +62,23 @@ struct Completion {
   }
 };
 
-// Takes the engine's text into the message, unless it is over the cap: its size is judged
-// from the engine's own UTF-16 text, which is copied only when it is within the cap.
-void take_page_message(LPWSTR text, PageMessage& message) {
-  const CoText owned(text);
-  if (text == nullptr) return;
+// Takes the page's message from the JSON form of the value it posted, read with its length
+// (the engine's plain-string form ends at the first U+0000). A posted string, the bridge's
+// form, becomes its text; any other value is handed on in its JSON form. Over the cap, the
+// text is judged from the engine's own UTF-16 and never copied.
+void take_page_message(LPWSTR json, PageMessage& message) {
+  const CoText owned(json);
+  if (json == nullptr) return;
   static_assert(sizeof(wchar_t) == sizeof(char16_t));
-  const std::wstring_view wide(text);
-  if (shell::message_over_cap(
-          std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()))) {
+  // JSON text holds no U+0000 of its own: the form escapes it.
+  const std::wstring_view wide(json);
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
+  if (auto posted = shell::posted_string(units)) {
+    message.text = std::move(posted->text);
+    message.too_large = posted->too_large;
+    return;
+  }
+  if (shell::message_over_cap(units)) {
     message.too_large = true;
     return;
   }
@@ -78,6 +91,41 @@ std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
   if (!wide) return std::unexpected(Error{"a page script is not UTF-8"});
   return std::move(*wide);
 }
+
+// A window that a page opens keeps its opener, with which it could send this window to a page of
+// its choosing, only while it shows a page of the opener's own origin: the engine opens that one
+// as it does any. A page of another origin goes to the user's default browser instead (web
+// addresses only), where it has no opener and shows its address; window.open then gives null.
+void place_new_window(ICoreWebView2& opener, ICoreWebView2NewWindowRequestedEventArgs& args) {
+  LPWSTR target = nullptr;
+  if (FAILED(args.get_Uri(&target))) {
+    args.put_Handled(TRUE);
+    return;
+  }
+  const std::string target_address = take_co_text(target);
+  LPWSTR source = nullptr;
+  const std::string opener_address = SUCCEEDED(opener.get_Source(&source)) ? take_co_text(source) : "";
+  if (shell::keeps_opener(opener_address, target_address)) return;
+  args.put_Handled(TRUE);
+  open_web_address(target_address);
+}
+
+class Win32EngineWebView;
+
+// What page messages and their replies need of the web view. The view alone owns it and
+// clears it when it goes; the engine's message handler and the replies hold it weakly, so
+// neither touches a view that is gone.
+struct PageChannel {
+  Win32EngineWebView* view = nullptr;  // null once the view is gone
+  MessageHandler on_message;
+  // Counts the top frame's documents; a reply runs only in the document it was made for.
+  std::uint64_t document = 0;
+  // From the start of a top-level navigation until its content loads or it ends without any,
+  // a script the view is given would run in the document that comes next: no reply runs then.
+  bool navigating = false;
+  // While a message is handled: the document that was shown when it arrived, its sender.
+  std::optional<std::uint64_t> sender;
+};
 
 class ClosedEngineWebView final : public EngineWebView {
  public:
@@ -92,7 +140,10 @@ class ClosedEngineWebView final : public EngineWebView {
 class Win32EngineWebView final : public EngineWebView {
  public:
   Win32EngineWebView(HWND host, WebViewSpec spec, bool decline_file_drops)
-      : host_(host), spec_(std::move(spec)), decline_file_drops_(decline_file_drops) {}
+      : host_(host),
+        spec_(std::move(spec)),
+        decline_file_drops_(decline_file_drops),
+        channel_(std::make_shared<PageChannel>(this, std::move(spec_.on_message), 0, false, std::nullopt)) {}
   ~Win32EngineWebView() override;
   Win32EngineWebView(const Win32EngineWebView&) = delete;
   Win32EngineWebView& operator=(const Win32EngineWebView&) = delete;
@@ -100,6 +151,7 @@ class Win32EngineWebView final : public EngineWebView {
   std::expected<void, Error> start(const EngineEnvironmentOptions& options);
 
   void run_script(std::string_view script) override;
+  DocumentScript current_document_script() override;
   std::string current_url() const override;
   void navigate(std::string_view address) override;
   void fit_to_host() override;
@@ -113,7 +165,7 @@ class Win32EngineWebView final : public EngineWebView {
   std::expected<void, Error> add_filter(const std::wstring& filter, const std::string& scheme);
   std::expected<void, Error> add_handlers();
   std::expected<void, Error> add_scripts();
-  void on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args);
+  static void on_web_message(PageChannel& channel, ICoreWebView2WebMessageReceivedEventArgs& args);
 
   HWND host_;
   WebViewSpec spec_;
@@ -124,12 +176,15 @@ class Win32EngineWebView final : public EngineWebView {
   std::vector<std::pair<EventToken, HRESULT (STDMETHODCALLTYPE ICoreWebView2::*)(EventToken)>> registrations_;
   // Shared with the request handler the engine holds, which may outlive this object.
   std::shared_ptr<EngineRequests> requests_;
+  std::shared_ptr<PageChannel> channel_;
 };
 
 Win32EngineWebView::~Win32EngineWebView() {
   // Before the engine is told anything: a request it delivers while closing finds the web
   // view gone.
   if (requests_) requests_->web_view_gone();
+  channel_->view = nullptr;
+  channel_.reset();
   if (web_view_)
     for (const auto& [token, remove] : registrations_) (web_view_.get()->*remove)(token);
   if (controller_) controller_->Close();
@@ -236,20 +291,58 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
     return std::unexpected(hresult_error("handling intercepted requests", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_WebResourceRequested);
 
-  // A new document in the top frame: the requests the old one left held are settled.
+  // A new document in the top frame: the requests the old one left held are settled, and
+  // replies to its messages go nowhere.
   auto loading = make_handler<ICoreWebView2ContentLoadingEventHandler>(
-      [requests = requests_](ICoreWebView2*, IUnknown*) { requests->page_gone(); });
+      [requests = requests_, channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
+        requests->page_gone();
+        if (const auto alive = channel.lock()) {
+          ++alive->document;
+          alive->navigating = false;
+        }
+      });
   if (const HRESULT result = web_view_->add_ContentLoading(loading.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("watching the page's documents", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_ContentLoading);
 
+  auto starting = make_handler<ICoreWebView2NavigationStartingEventHandler>(
+      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
+        if (const auto alive = channel.lock()) {
+          ++alive->document;
+          alive->navigating = true;
+        }
+      });
+  if (const HRESULT result = web_view_->add_NavigationStarting(starting.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the page's navigations", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_NavigationStarting);
+  // A navigation that ended without a new document (cancelled, failed, a download) leaves the
+  // page as it was.
+  auto completed = make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
+        if (const auto alive = channel.lock()) alive->navigating = false;
+      });
+  if (const HRESULT result = web_view_->add_NavigationCompleted(completed.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the page's navigations", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_NavigationCompleted);
+
   auto message = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        if (args != nullptr) on_web_message(*args);
+      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*,
+                                                       ICoreWebView2WebMessageReceivedEventArgs* args) {
+        // Held for the call: the shell's handler may close the web view while it runs.
+        const auto alive = channel.lock();
+        if (alive && args != nullptr) on_web_message(*alive, *args);
       });
   if (const HRESULT result = web_view_->add_WebMessageReceived(message.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("handling page messages", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_WebMessageReceived);
+
+  auto new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+      [](ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        if (sender != nullptr && args != nullptr) place_new_window(*sender, *args);
+      });
+  if (const HRESULT result = web_view_->add_NewWindowRequested(new_window.get(), &token); FAILED(result))
+    return std::unexpected(hresult_error("watching the windows pages open", result));
+  registrations_.emplace_back(token, &ICoreWebView2::remove_NewWindowRequested);
 
   // Without its browser process the window can show nothing more: end the run.
   auto failed = make_handler<ICoreWebView2ProcessFailedEventHandler>(
@@ -289,16 +382,22 @@ std::expected<void, Error> Win32EngineWebView::add_scripts() {
   return {};
 }
 
-void Win32EngineWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
-  if (!spec_.on_message) return;
+void Win32EngineWebView::on_web_message(PageChannel& channel,
+                                        ICoreWebView2WebMessageReceivedEventArgs& args) {
+  if (channel.view == nullptr || !channel.on_message) return;
+  // Replies go to the document that was shown when the message arrived.
+  const std::uint64_t sender = channel.document;
   LPWSTR source = nullptr;
   if (FAILED(args.get_Source(&source))) return;
   PageMessage message{.text = {}, .page_url = take_co_text(source), .too_large = false};
-  LPWSTR text = nullptr;
-  // Not a string: handed on in its JSON form.
-  if (FAILED(args.TryGetWebMessageAsString(&text)) && FAILED(args.get_WebMessageAsJson(&text))) return;
-  take_page_message(text, message);
-  spec_.on_message(*this, message);
+  LPWSTR json = nullptr;
+  if (FAILED(args.get_WebMessageAsJson(&json))) return;
+  take_page_message(json, message);
+  // The engine may have run on while the message was read: a view that went has no page to answer.
+  if (channel.view == nullptr) return;
+  channel.sender = sender;
+  channel.on_message(*channel.view, message);
+  channel.sender.reset();
 }
 
 void Win32EngineWebView::run_script(std::string_view script) {
@@ -307,6 +406,15 @@ void Win32EngineWebView::run_script(std::string_view script) {
   // The result is not wanted; a page that is gone simply runs nothing.
   auto ignored = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) {});
   web_view_->ExecuteScript(wide->c_str(), ignored.get());
+}
+
+DocumentScript Win32EngineWebView::current_document_script() {
+  return [channel = std::weak_ptr<PageChannel>(channel_),
+          document = channel_->sender.value_or(channel_->document)](std::string_view script) {
+    const auto alive = channel.lock();
+    if (alive && alive->view != nullptr && alive->document == document && !alive->navigating)
+      alive->view->run_script(script);
+  };
 }
 
 std::string Win32EngineWebView::current_url() const {

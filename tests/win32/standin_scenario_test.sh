@@ -3,8 +3,9 @@
 # registered per machine, as Microsoft's installer registers it, and no loader library
 # anywhere: the program's own loader finds the runtime and the stand-in replays the scenario
 # (own-origin requests, bridge requests and messages within and over the cap, focus, moves,
-# many refused requests, a new document, a close of the window and a request delivered while
-# it closes) and logs what the program asked, read and answered; check_log.py holds the log
+# many refused requests, a new document, windows the page opens, messages holding U+0000 or a
+# lone surrogate, a reply whose document is gone, a close of the window while a message is read
+# and a request delivered while it closes) and logs what the program asked, read and answered; check_log.py holds the log
 # to what it must be and prints the scenario's figure.
 # Usage: standin_scenario_test.sh <novra-wallet.exe> <stand-in EmbeddedBrowserWebView.dll>
 source "$(dirname "$0")/wine_session.sh"

@@ -165,8 +165,36 @@ checks = {
         lambda r: r.get("outstanding_before") == HELD_CAP and r.get("outstanding_after") == 0
         and r.get("sent_to_network") == 0,
     "a request with a wrong invoke key held when the window closes": settled_unanswered,
-    "close of the window": lambda r: exit_status == 0 and log.get("closed") is True
-    and log.get("outstanding_at_close") == 0,
+    # The text is read with its length: the U+0000 is seen and refused, not cut off before.
+    "bridge message holding U+0000 after a whole call":
+        lambda r: r.get("scripts") == ['console.error("message text holds U+0000")'],
+    "bridge message with a lone surrogate":
+        lambda r: any(s.startswith("window.__NOVRA_INTERNALS__.runCallback(92, ")
+                      and ("set_title\\ufffd not allowed" in s or "set_title\ufffd not allowed" in s)
+                      for s in r.get("scripts", [])),
+    # The reply belongs to the document that sent the call, which is gone.
+    "bridge message whose document is replaced before its reply":
+        lambda r: r.get("new_document_while_read") is True and r.get("scripts") == [],
+    # Once a navigation starts, a script the view is given runs in the next document.
+    "bridge message read while a navigation starts":
+        lambda r: r.get("navigation_started_while_read") is True and r.get("scripts") == [],
+    "bridge message after a navigation that ended without a new document":
+        lambda r: r.get("navigation_ended_before") is True
+        and any(s.startswith("window.__NOVRA_INTERNALS__.runCallback(104, ") for s in r.get("scripts", [])),
+    # The engine opens a window of the page's own origin with its opener; any other page gets
+    # none: it is taken from the engine (window.open gives null) and, being a web page, goes to
+    # the default browser.
+    "a window of the page's own origin opened by the page":
+        lambda r: r.get("handled") is False and r.get("new_window_given") is False,
+    "a blank window opened by the page": lambda r: r.get("handled") is False and r.get("new_window_given") is False,
+    "a window of another origin opened by the page":
+        lambda r: r.get("handled") is True and r.get("new_window_given") is False,
+    "a window of a scheme the system hands to other programs opened by the page":
+        lambda r: r.get("handled") is True and r.get("new_window_given") is False,
+    # The web view goes while its message is read: nothing of it is touched afterwards.
+    "close of the window while a bridge message is read":
+        lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0
+        and log.get("closed") is True and log.get("outstanding_at_close") == 0,
     "bridge request for a web view already gone":
         lambda r: r.get("delivered_while_closing") is True
         and bridge_text(r, 500, "failed to acquire webview reference"),

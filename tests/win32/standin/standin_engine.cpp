@@ -420,44 +420,103 @@ class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEvent
   std::shared_ptr<RequestState> state_;
 };
 
-// A message's text is made before the program is handed it, and handed over on the first
-// ask as the engine's own allocation, so that the program's handling of a large text can be
-// told from the making of it.
+// A message as the page posted it: UTF-16 text, which may hold U+0000 and lone surrogates.
+// Both of the engine's forms of it (the plain string, which ends at the first U+0000, and the
+// JSON form) are made before the program is handed it and handed over on the first ask as the
+// engine's own allocations, so that the program's handling of a large text can be told from
+// the making of it. The first read can run a scripted event first: something that happens
+// while the message is on its way.
 class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
  public:
-  MessageArgs(std::string source, std::wstring text)
-      : source_(std::move(source)), text_(std::move(text)), prepared_(co_copy_wide(text_)) {}
-  // `count` repeats of one UTF-16 unit, made in place.
-  MessageArgs(std::string source, wchar_t unit, std::size_t count) : source_(std::move(source)) {
-    prepared_ = static_cast<LPWSTR>(CoTaskMemAlloc((count + 1) * sizeof(wchar_t)));
-    if (prepared_ == nullptr) return;
-    std::fill_n(prepared_, count, unit);
-    prepared_[count] = L'\0';
+  MessageArgs(std::string source, const std::wstring& text, std::function<void()> while_read)
+      : source_(std::move(source)),
+        as_string_(co_copy_wide(text)),
+        as_json_(co_copy_wide(json_form(text))),
+        while_read_(std::move(while_read)) {}
+  ~MessageArgs() override {
+    CoTaskMemFree(as_string_);
+    CoTaskMemFree(as_json_);
   }
-  ~MessageArgs() override { CoTaskMemFree(prepared_); }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
     *source = co_copy(source_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
-    *value = co_copy(json(utf8(text_.c_str())).dump());
-    return S_OK;
+    return hand_over(as_json_, value);
   }
   HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
-    *value = prepared_ != nullptr ? std::exchange(prepared_, nullptr) : co_copy_wide(text_);
-    return S_OK;
+    return hand_over(as_string_, value);
   }
 
  private:
+  HRESULT hand_over(LPWSTR& prepared, LPWSTR* value) {
+    if (auto event = std::exchange(while_read_, nullptr)) event();
+    *value = std::exchange(prepared, nullptr);
+    return *value != nullptr ? S_OK : E_FAIL;
+  }
   static LPWSTR co_copy_wide(const std::wstring& text) {
     auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
     if (copy != nullptr) std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     return copy;
   }
+  // As a page's script would write the string: control characters and lone surrogates
+  // escaped, everything else as it is.
+  static std::wstring json_form(const std::wstring& text) {
+    std::wstring form = L"\"";
+    form.reserve(text.size() + 2);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const wchar_t unit = text[at];
+      const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+      const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+      if (high && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+        form += unit;
+        form += text[++at];
+      } else if (unit == L'"' || unit == L'\\') {
+        form += L'\\';
+        form += unit;
+      } else if (unit < 0x20 || high || low) {
+        static constexpr wchar_t digits[] = L"0123456789abcdef";
+        form += L"\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) form += digits[(unit >> shift) & 0xF];
+      } else {
+        form += unit;
+      }
+    }
+    return form + L"\"";
+  }
 
   std::string source_;
-  std::wstring text_;
-  LPWSTR prepared_ = nullptr;
+  LPWSTR as_string_ = nullptr;
+  LPWSTR as_json_ = nullptr;
+  std::function<void()> while_read_;
+};
+
+// A page's request for a window of its own, and what the program made of it.
+class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  NewWindowArgs(std::string uri, json& record) : uri_(std::move(uri)), record_(record) {
+    record_["handled"] = false;
+    record_["new_window_given"] = false;
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = co_copy(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override {
+    record_["new_window_given"] = true;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) NOT_USED() HRESULT STDMETHODCALLTYPE
+      put_Handled(BOOL handled) override {
+    record_["handled"] = handled != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL*)
+      NOT_USED() HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**)
+          NOT_USED() HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown**) NOT_USED()
+
+              private : std::string uri_;
+  json& record_;
 };
 
 class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settings, ICoreWebView2Settings2,
@@ -631,15 +690,18 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE remove_##Name(EventToken) override {               \
     return E_NOTIMPL;                                                          \
   }
-      UNUSED_EVENT(NavigationStarting) UNUSED_EVENT(SourceChanged) UNUSED_EVENT(HistoryChanged)
-          UNUSED_EVENT(NavigationCompleted) UNUSED_EVENT(FrameNavigationStarting)
-              UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
-                  UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(NewWindowRequested)
-                      UNUSED_EVENT(DocumentTitleChanged) UNUSED_EVENT(ContainsFullScreenElementChanged)
-                          UNUSED_EVENT(WindowCloseRequested)
+      UNUSED_EVENT(SourceChanged) UNUSED_EVENT(HistoryChanged) UNUSED_EVENT(FrameNavigationStarting)
+          UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
+              UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(DocumentTitleChanged)
+                  UNUSED_EVENT(ContainsFullScreenElementChanged) UNUSED_EVENT(WindowCloseRequested)
 #undef UNUSED_EVENT
-                              KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler,
-                                         process_failed_, 3) HRESULT STDMETHODCALLTYPE
+                      KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_, 3)
+                          KEPT_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler,
+                                     new_window_, 5) KEPT_EVENT(NavigationStarting,
+                                                                ICoreWebView2NavigationStartingEventHandler,
+                                                                navigation_starting_, 6)
+                              KEPT_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler,
+                                         navigation_completed_, 7) HRESULT STDMETHODCALLTYPE
       AddScriptToExecuteOnDocumentCreated(
           LPCWSTR script,
           ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
@@ -710,6 +772,9 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
   ComRef<ICoreWebView2WebMessageReceivedEventHandler> message_;
   ComRef<ICoreWebView2ProcessFailedEventHandler> process_failed_;
   ComRef<ICoreWebView2ContentLoadingEventHandler> content_loading_;
+  ComRef<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
+  ComRef<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
+  ComRef<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
 };
 
 // The invoke key as the bridge start-up script holds it, for the steps that must carry it.
@@ -729,6 +794,17 @@ std::string with_key(std::string text) {
   static constexpr std::string_view placeholder = "{invoke_key}";
   for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder))
     text.replace(at, placeholder.size(), invoke_key());
+  return text;
+}
+
+// The scenario names the characters a page can post but a JSON file cannot hold as text:
+// U+0000 and a lone surrogate.
+std::wstring page_text(std::wstring text) {
+  static const std::pair<std::wstring_view, wchar_t> names[] = {{L"{nul}", L'\0'},
+                                                                {L"{lone_surrogate}", wchar_t{0xDC00}}};
+  for (const auto& [name, unit] : names)
+    for (auto at = text.find(name); at != std::wstring::npos; at = text.find(name, at + 1))
+      text.replace(at, name.size(), 1, unit);
   return text;
 }
 
@@ -786,16 +862,44 @@ void WebView::replay(const json& step, std::size_t index) {
   } else if (step.contains("message")) {
     const json& message = step["message"];
     const std::string source = message["source"].get<std::string>();
-    ComRef<MessageArgs> args;
+    std::wstring text;
     if (message.contains("repeat")) {
       const std::wstring unit = wide(message["repeat"]["unit"].get<std::string>());
-      args = make<MessageArgs>(source, unit.empty() ? L'x' : unit[0],
-                               message["repeat"]["count"].get<std::size_t>());
+      text.assign(message["repeat"]["count"].get<std::size_t>(), unit.empty() ? L'x' : unit[0]);
     } else {
-      args = make<MessageArgs>(source, wide(with_key(message["text"].get<std::string>())));
+      text = page_text(wide(with_key(message["text"].get<std::string>())));
     }
+    std::function<void()> while_read;
+    const std::string event = message.value("while_read", "");
+    if (event == "new_document") {
+      while_read = [this, index] {
+        step_record(index)["new_document_while_read"] = true;
+        if (auto held = content_loading_) held->Invoke(this, nullptr);
+      };
+    } else if (event == "navigation_starts") {
+      while_read = [this, index] {
+        step_record(index)["navigation_started_while_read"] = true;
+        if (auto held = navigation_starting_) held->Invoke(this, nullptr);
+      };
+    } else if (event == "close") {
+      while_read = [index] {
+        step_record(index)["closed_while_read"] = true;
+        SendMessageW(the_host, WM_CLOSE, 0, 0);
+      };
+    }
+    // A navigation started earlier ends without a new document (cancelled, or a download).
+    if (message.value("after", "") == "navigation_ends") {
+      record["navigation_ended_before"] = true;
+      if (auto held = navigation_completed_) held->Invoke(this, nullptr);
+    }
+    auto args = make<MessageArgs>(source, text, std::move(while_read));
+    text = std::wstring();
     record["scripts"] = json::array();
     if (auto held = message_) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
+  } else if (step.contains("new_window")) {
+    // The page the engine shows (the wallet service's) is the opener.
+    auto args = make<NewWindowArgs>(step["new_window"]["uri"].get<std::string>(), record);
+    if (auto held = new_window_) held->Invoke(this, args.get());
   } else if (step.contains("many")) {
     deliver_many(step["many"], index);
   } else if (step.value("new_document", false)) {
