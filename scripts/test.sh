@@ -58,8 +58,8 @@ stage_package() {
 stage_tidy() {
   release_build
   scripts/tidy.sh build/release
-  # That it builds and links is the check, so it is compiled without optimisation, which takes a
-  # third of the time.
+  # That it builds and links is the check, so it is compiled without optimisation (a quarter less
+  # processor time than the release flags).
   echo "-- the program on platform/unsupported (build/unsupported)"
   cmake -S . -B build/unsupported -G Ninja -DCMAKE_BUILD_TYPE= -DNOVRA_PLATFORM=unsupported \
     -DNOVRA_BUILD_TESTS=OFF -DNOVRA_BUILD_BENCH=OFF >/dev/null
