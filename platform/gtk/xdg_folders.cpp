@@ -10,7 +10,8 @@ std::optional<std::filesystem::path> absolute(std::optional<std::string_view> fo
 
 }  // namespace
 
-// https://specifications.freedesktop.org/basedir-spec/latest/#variables
+// The XDG base-directory rules: a variable that is unset, empty or relative is ignored, and the
+// folder under the home folder is used instead.
 std::optional<std::filesystem::path> xdg_base_folder(std::optional<std::string_view> variable,
                                                      std::optional<std::string_view> home,
                                                      std::string_view fallback) {

@@ -139,11 +139,12 @@ class ClosedEngineWebView final : public EngineWebView {
 
 class Win32EngineWebView final : public EngineWebView {
  public:
-  Win32EngineWebView(HWND host, WebViewSpec spec, bool decline_file_drops)
+  Win32EngineWebView(HWND host, WebViewSpec params, bool decline_file_drops)
       : host_(host),
-        spec_(std::move(spec)),
+        params_(std::move(params)),
         decline_file_drops_(decline_file_drops),
-        channel_(std::make_shared<PageChannel>(this, std::move(spec_.on_message), 0, false, std::nullopt)) {}
+        channel_(std::make_shared<PageChannel>(this, std::move(params_.on_message), 0, false, std::nullopt)) {
+  }
   ~Win32EngineWebView() override;
   Win32EngineWebView(const Win32EngineWebView&) = delete;
   Win32EngineWebView& operator=(const Win32EngineWebView&) = delete;
@@ -168,7 +169,7 @@ class Win32EngineWebView final : public EngineWebView {
   static void on_web_message(PageChannel& channel, ICoreWebView2WebMessageReceivedEventArgs& args);
 
   HWND host_;
-  WebViewSpec spec_;
+  WebViewSpec params_;
   bool decline_file_drops_;
   ComRef<ICoreWebView2Environment> environment_;
   ComRef<ICoreWebView2Controller> controller_;
@@ -195,7 +196,7 @@ std::expected<void, Error> Win32EngineWebView::start(const EngineEnvironmentOpti
   if (auto created = create_controller(); !created) return created;
   if (const HRESULT result = controller_->get_CoreWebView2(web_view_.out()); FAILED(result) || !web_view_)
     return std::unexpected(hresult_error("reaching the web view", FAILED(result) ? result : E_POINTER));
-  if (auto applied = apply_engine_settings(*web_view_.get(), spec_.settings); !applied) return applied;
+  if (auto applied = apply_engine_settings(*web_view_.get(), params_.settings); !applied) return applied;
   if (decline_file_drops_) decline_external_drops();
   if (auto added = add_handlers(); !added) return added;
   if (auto added = add_scripts(); !added) return added;
@@ -269,14 +270,14 @@ std::expected<void, Error> Win32EngineWebView::add_filter(const std::wstring& fi
 
 std::expected<void, Error> Win32EngineWebView::add_handlers() {
   requests_ = std::make_shared<EngineRequests>(environment_);
-  for (SchemeRegistration& registration : spec_.schemes) {
+  for (SchemeRegistration& registration : params_.schemes) {
     const std::string scheme = registration.scheme;
     auto filters = requests_->add(std::move(registration));
     if (!filters) return std::unexpected(std::move(filters.error()));
     for (const std::wstring& filter : *filters)
       if (auto added = add_filter(filter, scheme); !added) return added;
   }
-  spec_.schemes.clear();
+  params_.schemes.clear();
 
   // The handlers live as long as this object: their registrations are removed in its destructor.
   EventToken token{};
@@ -363,13 +364,14 @@ std::expected<void, Error> Win32EngineWebView::add_scripts() {
     bool done = false;
     HRESULT outcome = S_OK;
   };
-  auto state = std::make_shared<Pending>(spec_.startup_scripts.size(), spec_.startup_scripts.empty(), S_OK);
+  auto state =
+      std::make_shared<Pending>(params_.startup_scripts.size(), params_.startup_scripts.empty(), S_OK);
   auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
       [state](HRESULT result, LPCWSTR) {
         if (FAILED(result) && SUCCEEDED(state->outcome)) state->outcome = result;
         state->done = state->scripts == 0 || --state->scripts == 0;
       });
-  for (const std::string& source : spec_.startup_scripts) {
+  for (const std::string& source : params_.startup_scripts) {
     auto script = top_frame_script(source);
     if (!script) return std::unexpected(std::move(script.error()));
     if (const HRESULT result = web_view_->AddScriptToExecuteOnDocumentCreated(script->c_str(), added.get());
