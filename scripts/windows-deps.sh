@@ -47,6 +47,13 @@ cached="$cache_root/$cache_key"
 if [ "${1:-}" != --fetch ] && [ -f "$cached/lib/libbrotlidec.a" ] && [ -f "$cached/lib/libpcre2-8.a" ]; then
   echo "-- Brotli and PCRE2 for Windows from the cache ($cached)"
   cp -a "$cached/." "$prefix/"
+  # The libraries' pkg-config and CMake files name the folder they were built into, which may be
+  # another checkout's: point them at this one.
+  built_into=$(sed -n 's/^prefix=//p' "$prefix/lib/pkgconfig/libbrotlidec.pc")
+  if [ -n "$built_into" ] && [ "$built_into" != "$prefix" ]; then
+    grep -rlF "$built_into" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/cmake" 2>/dev/null |
+      xargs -r sed -i "s|$built_into|$prefix|g"
+  fi
   exit 0
 fi
 
