@@ -50,9 +50,9 @@ if [ "${1:-}" != --fetch ] && [ -f "$cached/lib/libbrotlidec.a" ] && [ -f "$cach
   # The libraries' pkg-config and CMake files name the folder they were built into, which may be
   # another checkout's: point them at this one.
   built_into=$(sed -n 's/^prefix=//p' "$prefix/lib/pkgconfig/libbrotlidec.pc")
+  # (Text files only; grep's "none found" is not a failure here.)
   if [ -n "$built_into" ] && [ "$built_into" != "$prefix" ]; then
-    grep -rlF "$built_into" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/cmake" 2>/dev/null |
-      xargs -r sed -i "s|$built_into|$prefix|g"
+    { grep -rlIF "$built_into" "$prefix" || true; } | xargs -r sed -i "s|$built_into|$prefix|g"
   fi
   exit 0
 fi
