@@ -38,9 +38,10 @@ run_case() {
   rm -f "$session_dir/engine-log.json"
   local status=0
   env "$@" timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
-  # A run that starts while Wine's desktop process of the last one is ending cannot make a
-  # window (Wine's own race): wait for the prefix to settle and run once more.
-  if grep -q "creating the event loop's window failed" "$session_dir/stderr"; then
+  # A run that starts while Wine's desktop process of the last one (or regedit's) is ending may
+  # fail to make a window, or end with status 1 and no word (Wine's own race, seen once in many
+  # runs): wait for the prefix to settle and run once more. A loader fault fails both runs.
+  if [ ! -f "$session_dir/engine-log.json" ] || grep -q "creating the event loop's window failed" "$session_dir/stderr"; then
     timeout 30 wineserver -w >/dev/null 2>&1 || true
     status=0
     env "$@" timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
