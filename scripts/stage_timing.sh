@@ -5,7 +5,7 @@
 #                                starts the command (or shell function) with its output in
 #                                build/logs/NAME.log; --nice: at a lower priority
 #   wait_for_background NAME     waits for it; on failure prints its log and fails
-#   print_stage_times            every time taken so far, and the run's total
+#   print_stage_times            every time taken so far, the run's total and its processor time
 
 stage_names=()
 stage_seconds=()
@@ -72,6 +72,16 @@ print_stage_times() {
     printf '   %-40s %s\n' "${stage_names[$i]}" "$(minutes "${stage_seconds[$i]}")"
   done
   printf '   %-40s %s\n' "whole run" "$(minutes $((SECONDS - run_started)))"
+  # Processor time of everything the run waited for: on a shared machine the wall-clock figures
+  # drift with the neighbours, this one with the work.
+  # (times must run in this shell: a subshell's children are its own.)
+  mkdir -p build/logs
+  times >build/logs/times
+  python3 - "$(tail -n 1 build/logs/times)" <<'PY'
+import re, sys
+seconds = sum(float(m) * 60 + float(s) for m, s in re.findall(r"(\d+)m([\d.]+)s", sys.argv[1]))
+print(f"   {'processor time (user + system)':<40} {int(seconds // 60)}m{int(seconds % 60):02d}s")
+PY
 }
 
 # A failed run still shows what each finished stage took; a background job still running is ended.
