@@ -73,15 +73,12 @@ print_stage_times() {
   done
   printf '   %-40s %s\n' "whole run" "$(minutes $((SECONDS - run_started)))"
   # Processor time of everything the run waited for: on a shared machine the wall-clock figures
-  # drift with the neighbours, this one with the work.
-  # (times must run in this shell: a subshell's children are its own.)
+  # drift with the neighbours, this one with the work. (times runs in this shell, not in a
+  # pipeline: a subshell's children are its own.)
   mkdir -p build/logs
   times >build/logs/times
-  python3 - "$(tail -n 1 build/logs/times)" <<'PY'
-import re, sys
-seconds = sum(float(m) * 60 + float(s) for m, s in re.findall(r"(\d+)m([\d.]+)s", sys.argv[1]))
-print(f"   {'processor time (user + system)':<40} {int(seconds // 60)}m{int(seconds % 60):02d}s")
-PY
+  awk -F'[ms ]' 'END { seconds = $1 * 60 + $2 + $4 * 60 + $5
+    printf "   %-40s %dm%02ds\n", "processor time (user + system)", seconds / 60, seconds % 60 }' build/logs/times
 }
 
 # A failed run still shows what each finished stage took; a background job still running is ended.

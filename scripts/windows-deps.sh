@@ -47,10 +47,9 @@ cached="$cache_root/$cache_key"
 if [ "${1:-}" != --fetch ] && [ -f "$cached/lib/libbrotlidec.a" ] && [ -f "$cached/lib/libpcre2-8.a" ]; then
   echo "-- Brotli and PCRE2 for Windows from the cache ($cached)"
   cp -a "$cached/." "$prefix/"
-  # The libraries' pkg-config and CMake files name the folder they were built into, which may be
-  # another checkout's: point them at this one.
+  # The libraries' pkg-config files and scripts name the folder they were built into, which may be
+  # another checkout's: point every text file at this one (grep finding none is no failure).
   built_into=$(sed -n 's/^prefix=//p' "$prefix/lib/pkgconfig/libbrotlidec.pc")
-  # (Text files only; grep's "none found" is not a failure here.)
   if [ -n "$built_into" ] && [ "$built_into" != "$prefix" ]; then
     { grep -rlIF "$built_into" "$prefix" || true; } | xargs -r sed -i "s|$built_into|$prefix|g"
   fi

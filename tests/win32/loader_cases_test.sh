@@ -40,8 +40,9 @@ run_case() {
   env "$@" timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
   # A run that starts while Wine's desktop process of the last one (or regedit's) is ending may
   # fail to make a window, or end with status 1 and no word (Wine's own race, seen once in many
-  # runs): wait for the prefix to settle and run once more. A loader fault fails both runs.
-  if [ ! -f "$session_dir/engine-log.json" ] || grep -q "creating the event loop's window failed" "$session_dir/stderr"; then
+  # runs), and then loads no runtime: wait for the prefix to settle and run once more. A loader
+  # fault fails both runs.
+  if [ ! -f "$session_dir/engine-log.json" ]; then
     timeout 30 wineserver -w >/dev/null 2>&1 || true
     status=0
     env "$@" timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || status=$?
