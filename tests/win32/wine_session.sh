@@ -29,6 +29,9 @@ for registry in "$NOVRA_WINE_TEMPLATE"/*.reg; do
   cp --remove-destination "$registry" "$WINEPREFIX/$(basename "$registry")"
 done
 
+# The file exists before Xvfb starts: the background job opens it for writing only once it
+# runs, and a read before then would find no file and end the session.
+: >"$session_dir/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 3>"$session_dir/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 display_number=""
