@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs them.
+# Builds the libFuzzer targets (in the ASan + UBSan build, build/asan) and runs them.
 #
-#   scripts/fuzz.sh [seconds] [target ...]
+#   scripts/fuzz.sh [--built] [seconds] [target ...]
 #       Each target for the given number of seconds (default 30), one after another, from its
-#       committed seeds. Fails on the first finding.
+#       committed seeds. Fails on the first finding. --built: the targets are built already (the
+#       test command runs them beside tests that read the same build folder, which a new
+#       configure would rewrite).
 #   scripts/fuzz.sh --build [target ...]
 #       Builds the targets and runs nothing.
 #   scripts/fuzz.sh --campaign [target ...]
@@ -23,22 +25,29 @@ if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && command -v llvm-symbolizer >/dev/null; 
 fi
 
 mode=short
+build=yes
 case "${1:-}" in
   --build) mode=build; shift ;;
   --campaign) mode=campaign; shift ;;
   --minimise) mode=minimise; shift ;;
-  *) seconds="${1:-30}"; shift || true ;;
+  --built) build=no; shift ;;
 esac
+if [ "$mode" = short ]; then
+  seconds="${1:-30}"
+  shift || true
+fi
 
-cmake --preset fuzz >/dev/null
-build_targets=("$@")
-[ ${#build_targets[@]} -eq 0 ] && build_targets=(all_fuzz_targets)
-cmake --build --preset fuzz -j "$(nproc)" --target "${build_targets[@]}"
+if [ "$build" = yes ]; then
+  cmake --preset asan >/dev/null
+  build_targets=("$@")
+  [ ${#build_targets[@]} -eq 0 ] && build_targets=(all_fuzz_targets)
+  cmake --build --preset asan -j "$(nproc)" --target "${build_targets[@]}"
+fi
 [ "$mode" = build ] && exit 0
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(find build/fuzz/tests/fuzz -maxdepth 1 -type f -name '*_fuzz' -perm -u+x -printf '%f\n' | sort)
+  mapfile -t targets < <(find build/asan/tests/fuzz -maxdepth 1 -type f -name '*_fuzz' -perm -u+x -printf '%f\n' | sort)
 fi
 
 # Inputs beyond this length rarely reach new code and slow every target down.
@@ -53,7 +62,7 @@ run_short() {
   mkdir -p "$corpus"
   echo "-- $target for ${seconds}s"
   # shellcheck disable=SC2046
-  "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" "${common_options[@]}" "$corpus" $(seeds_of "$target")
+  "build/asan/tests/fuzz/$target" -max_total_time="$seconds" "${common_options[@]}" "$corpus" $(seeds_of "$target")
 }
 
 run_campaign_target() {
@@ -65,7 +74,7 @@ run_campaign_target() {
   # The processor time it got, beside the wall-clock rate: on a shared machine the two differ.
   local TIMEFORMAT='cpu-seconds: %U %S'
   # shellcheck disable=SC2046
-  { time "build/fuzz/tests/fuzz/$target" -runs="$runs" -max_total_time="$campaign_seconds" "${common_options[@]}" \
+  { time "build/asan/tests/fuzz/$target" -runs="$runs" -max_total_time="$campaign_seconds" "${common_options[@]}" \
     -artifact_prefix="$findings/" "$corpus" $(seeds_of "$target") >"$log" 2>&1; } 2>"$log.cpu" || true
 }
 
@@ -111,7 +120,7 @@ case "$mode" in
       seeds="tests/fuzz/seeds/$target"
       merged=$(mktemp -d)
       mkdir -p "$corpus" "$seeds"
-      "build/fuzz/tests/fuzz/$target" -merge=1 "${common_options[@]}" "$merged" "$seeds" "$corpus" >/dev/null 2>&1
+      "build/asan/tests/fuzz/$target" -merge=1 "${common_options[@]}" "$merged" "$seeds" "$corpus" >/dev/null 2>&1
       rm -f "$seeds"/*
       cp "$merged"/* "$seeds"/ 2>/dev/null || true
       rm -rf "$merged"

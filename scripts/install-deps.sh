@@ -14,7 +14,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-16 libclang-rt-16-dev clang-format clang-tidy-16
+  clang-16 libclang-rt-16-dev llvm clang-format clang-tidy-16
   xvfb xauth x11-utils x11-apps netpbm xdotool sway wtype
   desktop-file-utils appstream python3 nodejs
   dpkg-dev lintian

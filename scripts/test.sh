@@ -6,8 +6,8 @@
 #   e2e      release build; the real program under Xvfb (and Wayland) and the installed tree
 #   tidy     release build; clang-tidy over the tracked sources it compiles; the program built
 #            on the stub platform
-#   asan     ASan + UBSan build; unit tests and end-to-end tests of the whole program
-#   fuzz     each libFuzzer target from its seeds (NOVRA_FUZZ_SECONDS, default 30 s)
+#   asan     ASan + UBSan build (clang); unit tests and end-to-end tests of the whole program
+#   fuzz     ASan + UBSan build; each libFuzzer target from its seeds (NOVRA_FUZZ_SECONDS, default 30 s)
 #   windows  mingw-w64 cross build; its resources read back and the program run under Wine
 #   package  release build; the Debian package built, checked, installed and removed
 #
@@ -28,6 +28,11 @@ done
 
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export NO_AT_BRIDGE=1
+# clang's sanitizer reports name functions only through the symbolizer, and the leak suppressions
+# of the end-to-end tests match function names.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && command -v llvm-symbolizer >/dev/null; then
+  export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+fi
 jobs=$(nproc)
 
 release_build() {
@@ -57,7 +62,7 @@ stage_package() {
 
 stage_tidy() {
   release_build
-  scripts/tidy.sh build/release
+  scripts/tidy.py build/release
   # That it builds and links is the check, so it is compiled without optimisation (a quarter less
   # processor time than the release flags).
   echo "-- the program on platform/unsupported (build/unsupported)"
@@ -107,7 +112,9 @@ stage_windows() {
 
 # The whole command. The runs that mostly wait (package installs, the end-to-end cases on their
 # virtual displays, the Wine runs) go side by side with a build, which runs at a lower priority so
-# that the runs keep their pace; two compiles never run at once.
+# that the runs keep their pace; two compiles never run at once. The fuzz targets, built with the
+# ASan build, run one at a time for a set time each, a core's worth (at the lower priority) beside
+# everything after it.
 stage_all() {
   in_background windows-preparation windows_preparation
   timed_stage format
@@ -118,15 +125,12 @@ stage_all() {
   timed_stage e2e
   timed_stage package
   wait_for_background "asan build"
+  in_background --nice fuzz scripts/fuzz.sh --built "${NOVRA_FUZZ_SECONDS:-30}"
   timed "asan unit" asan_unit
   in_background --nice "windows build" scripts/windows-test.sh build
   timed "asan e2e" asan_e2e
   wait_for_background "windows build"
-  in_background --nice "fuzz build" scripts/fuzz.sh --build
   timed "windows tests" scripts/windows-test.sh run
-  wait_for_background "fuzz build"
-  # The targets run one at a time for a set time each, so they keep a core's worth beside tidy.
-  in_background fuzz scripts/fuzz.sh "${NOVRA_FUZZ_SECONDS:-30}"
   timed_stage tidy
   wait_for_background fuzz
 }

@@ -20,7 +20,13 @@ constexpr std::size_t kContextThreadStackBytes = 8388608;
 
 // AddressSanitizer's allocator answers an exhausted or oversized request with its own report and
 // abort, before our operator new sees the failure: there is nothing of ours to observe.
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says so with a macro, clang with a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NOVRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(NOVRA_ADDRESS_SANITIZER)
 #define SKIP_UNDER_ADDRESS_SANITIZER() \
   GTEST_SKIP() << "the sanitizer's allocator handles allocation failure itself"
 #else
