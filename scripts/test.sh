@@ -62,6 +62,7 @@ stage_package() {
 
 stage_tidy() {
   release_build
+  ctest --preset tidy
   scripts/tidy.py build/release
   # That it builds and links is the check, so it is compiled without optimisation (a quarter less
   # processor time than the release flags).

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """clang-tidy with the repository's .clang-tidy over the tracked C++ sources that a build compiles.
 
-Usage: scripts/tidy.py [--jobs N] BUILD_FOLDER [FILE ...]
+Usage: scripts/tidy.py [--jobs N] BUILD_FOLDER [FILE ...]   (N: default, the processors it may use)
 
 With no FILE, every tracked .cpp of the build's compile_commands.json is checked, in groups: the
 files that share one set of compiler flags are read as one translation unit (a generated file
@@ -19,6 +19,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 
@@ -29,23 +30,24 @@ CLANG_TIDY = "clang-tidy-16"
 # and is left out.
 EXTRA_ARGUMENTS = ["-std=c++2b", "-U__cpp_concepts", "-D__cpp_concepts=202002L",
                    "-Wno-builtin-macro-redefined", "-Wno-unknown-warning-option"]
-PRECOMPILED_HEADER = re.compile(r"^-include$|cmake_pch\.hxx$|^-Winvalid-pch$")
+PRECOMPILED_HEADER = re.compile(r"cmake_pch\.hxx$")
 ERROR_LOCATION = re.compile(r"^(/[^:]+):\d+:\d+: (?:fatal )?error: ", re.MULTILINE)
 
 
 def compiler_flags(entry):
     """The entry's compiler arguments without its input, output and precompiled header."""
     arguments = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    flags, skip_next = [], False
-    for argument in arguments[1:]:
-        if skip_next:
-            skip_next = False
-        elif argument in ("-o", "-c"):
-            skip_next = True
-        elif argument == entry["file"] or PRECOMPILED_HEADER.search(argument):
+    flags, index = [], 1
+    while index < len(arguments):
+        argument = arguments[index]
+        following = arguments[index + 1] if index + 1 < len(arguments) else ""
+        precompiled = argument == "-include" and PRECOMPILED_HEADER.search(following)
+        if argument in ("-o", "-c") or precompiled:
+            index += 2
             continue
-        else:
+        if argument != entry["file"] and argument != "-Winvalid-pch":
             flags.append(argument)
+        index += 1
     return flags
 
 
@@ -131,18 +133,29 @@ def group_by_flags(entries):
 
 
 def run_clang_tidy(unit, database_folder):
+    # The configuration is named: a generated unit in a build folder outside the checkout has no
+    # .clang-tidy above it.
     result = subprocess.run([CLANG_TIDY, "-p", database_folder, "--quiet",
+                             f"--config-file={os.path.abspath('.clang-tidy')}",
                              *(f"--extra-arg={argument}" for argument in EXTRA_ARGUMENTS),
                              unit.source], capture_output=True, text=True)
     return unit, result
 
 
+def count(number, noun):
+    return f"{number} {noun}" + ("" if number == 1 else "s")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("build")
     parser.add_argument("files", nargs="*")
     options = parser.parse_args()
+    missing = [tool for tool in (CLANG, CLANG_TIDY) if shutil.which(tool) is None]
+    if missing:
+        sys.exit(f"tidy: {' and '.join(missing)} not found "
+                 "(scripts/install-deps.sh test installs them)")
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
     with open(os.path.join(options.build, "compile_commands.json"), encoding="utf-8") as source:
@@ -180,7 +193,7 @@ def main():
                 print(result.stdout, end="")
                 print(result.stderr, end="", file=sys.stderr)
     files = sum(len(unit.files) for unit in units)
-    print(f"clang-tidy: {files} files in {len(units)} runs, "
+    print(f"clang-tidy: {count(files, 'file')} in {count(len(units), 'run')}, "
           f"{'findings in ' + str(failed) + ' of them' if failed else 'no findings'}")
     return 1 if failed else 0
 
