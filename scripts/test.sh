@@ -114,8 +114,8 @@ stage_windows() {
 # The whole command. The runs that mostly wait (package installs, the end-to-end cases on their
 # virtual displays, the Wine runs) go side by side with a build, which runs at a lower priority so
 # that the runs keep their pace; two compiles never run at once. The fuzz targets, built with the
-# ASan build, run one at a time for a set time each, a core's worth (at the lower priority) beside
-# everything after it.
+# ASan build, run one at a time for a set time each, so they take a core's worth beside the Wine
+# runs and clang-tidy (at a lower priority beside the compiles, they got a tenth of the executions).
 stage_all() {
   in_background windows-preparation windows_preparation
   timed_stage format
@@ -126,11 +126,11 @@ stage_all() {
   timed_stage e2e
   timed_stage package
   wait_for_background "asan build"
-  in_background --nice fuzz scripts/fuzz.sh --built "${NOVRA_FUZZ_SECONDS:-30}"
   timed "asan unit" asan_unit
   in_background --nice "windows build" scripts/windows-test.sh build
   timed "asan e2e" asan_e2e
   wait_for_background "windows build"
+  in_background fuzz scripts/fuzz.sh --built "${NOVRA_FUZZ_SECONDS:-30}"
   timed "windows tests" scripts/windows-test.sh run
   timed_stage tidy
   wait_for_background fuzz
