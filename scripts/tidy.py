@@ -122,14 +122,26 @@ def split_until_they_compile(units, folder, pool):
     return done
 
 
+def header_filter():
+    """The configuration's HeaderFilterRegex: clang-tidy reports what it finds in an included
+    file only where the file's path matches it."""
+    with open(".clang-tidy", encoding="utf-8") as config:
+        found = re.search(r"^HeaderFilterRegex:\s*'([^']*)'", config.read(), re.MULTILINE)
+    return re.compile(found.group(1) if found else r"(?!)")
+
+
 def group_by_flags(entries):
-    groups = {}
+    """One unit per set of flags; a file whose findings would go unreported once included (its
+    path outside the header filter) stays a unit of its own."""
+    groups, alone, reported = {}, [], header_filter()
     for entry in entries:
-        flags = compiler_flags(entry)
+        flags, path = compiler_flags(entry), os.path.realpath(entry["file"])
+        if not reported.search(path):
+            alone.append(Unit([path], flags, entry["directory"]))
+            continue
         key = (entry["directory"], tuple(flags))
-        groups.setdefault(key, Unit([], flags, entry["directory"])).files.append(
-            os.path.realpath(entry["file"]))
-    return list(groups.values())
+        groups.setdefault(key, Unit([], flags, entry["directory"])).files.append(path)
+    return list(groups.values()) + alone
 
 
 def run_clang_tidy(unit, database_folder):
