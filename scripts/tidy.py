@@ -154,6 +154,12 @@ def run_clang_tidy(unit, database_folder):
     return unit, result
 
 
+def remove_generated(folder, kinds):
+    for name in os.listdir(folder):
+        if re.fullmatch(rf"({kinds})_\d+\.cpp", name):
+            os.remove(os.path.join(folder, name))
+
+
 def count(number, noun):
     return f"{number} {noun}" + ("" if number == 1 else "s")
 
@@ -164,33 +170,30 @@ def main():
     parser.add_argument("build")
     parser.add_argument("files", nargs="*")
     options = parser.parse_args()
+    build = os.path.abspath(options.build)
+    named = {os.path.realpath(name) for name in options.files}
     missing = [tool for tool in (CLANG, CLANG_TIDY) if shutil.which(tool) is None]
     if missing:
         sys.exit(f"tidy: {' and '.join(missing)} not found "
                  "(scripts/install-deps.sh test installs them)")
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-    with open(os.path.join(options.build, "compile_commands.json"), encoding="utf-8") as source:
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as source:
         entries = tracked_sources(json.load(source))
-    folder = os.path.abspath(os.path.join(options.build, "tidy"))
+    folder = os.path.join(build, "tidy")
     os.makedirs(folder, exist_ok=True)
-    for stale in os.listdir(folder):
-        if re.fullmatch(r"(unit|trial)_\d+\.cpp", stale):
-            os.remove(os.path.join(folder, stale))
+    remove_generated(folder, "unit|trial")
 
     with concurrent.futures.ThreadPoolExecutor(max(1, options.jobs)) as pool:
-        if options.files:
-            wanted = {os.path.realpath(name) for name in options.files}
-            entries = [entry for entry in entries if os.path.realpath(entry["file"]) in wanted]
-            if len(entries) != len(wanted):
+        if named:
+            entries = [entry for entry in entries if os.path.realpath(entry["file"]) in named]
+            if len(entries) != len(named):
                 sys.exit("tidy: not every named file is a tracked source that the build compiles")
             units = [Unit([os.path.realpath(entry["file"])], compiler_flags(entry),
                           entry["directory"]) for entry in entries]
         else:
             units = split_until_they_compile(group_by_flags(entries), folder, pool)
-            for trial in os.listdir(folder):
-                if re.fullmatch(r"trial_\d+\.cpp", trial):
-                    os.remove(os.path.join(folder, trial))
+            remove_generated(folder, "trial")
         for number, unit in enumerate(units, 1):
             unit.write(folder, number)
         with open(os.path.join(folder, "compile_commands.json"), "w", encoding="utf-8") as out:
