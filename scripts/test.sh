@@ -28,11 +28,6 @@ done
 
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export NO_AT_BRIDGE=1
-# clang's sanitizer reports name functions only through the symbolizer, and the leak suppressions
-# of the end-to-end tests match function names.
-if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && command -v llvm-symbolizer >/dev/null; then
-  export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
-fi
 jobs=$(nproc)
 
 release_build() {
