@@ -204,10 +204,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOVING:
       if (web_view_) web_view_->host_moved();
       break;
-    case WM_ACTIVATE:
-      // Keys typed after the window comes back (Alt+Tab, a click on its frame) go to the page.
-      if (web_view_ && LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0) web_view_->take_focus();
-      break;
+    case WM_SETFOCUS:
+      // The system gives the focus to the window itself whenever it becomes active (Alt+Tab, a
+      // click on its frame) or is restored from the taskbar: keys typed then go to the page.
+      if (!web_view_) break;
+      web_view_->take_focus();
+      return 0;
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;

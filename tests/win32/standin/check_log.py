@@ -65,8 +65,9 @@ source_kinds = [4294967295] if settings_version >= 9 else []
 check("request filters", log.get("filters") == [[form, 0, *source_kinds] for form in forms], str(log.get("filters")))
 check("files dropped from outside are not the engine's",
       log.get("external_drop") is (False if settings_version >= 9 else None), str(log.get("external_drop")))
-check("focus in the web view when the window shows it", log.get("focus_moves", 0) >= 2 and log.get("focus_reason") == 0,
-      str(log.get("focus_moves")))
+check("focus in the web view when the window shows it",
+      log.get("focus_in_engine_at_first_navigation") is True and log.get("focus_reason") == 0,
+      str(log.get("focus_in_engine_at_first_navigation")))
 check("closed while the window's children exist", log.get("children_alive_at_close") is True)
 check("no held request went to the network", log.get("sent_to_network", 1) == 0, str(log.get("sent_to_network")))
 scripts = log.get("scripts", [])
@@ -122,6 +123,13 @@ def settled_unanswered(record):
 HELD_CAP = 64
 
 
+def brought_back(record):
+    """The keyboard focus, elsewhere while the window was in the background, is in the engine's
+    window again once the window is back: keys typed then reach the page."""
+    return (record.get("focus_in_engine_before") is False and record.get("focus_in_engine") is True
+            and record.get("focus_moves", 0) >= 1)
+
+
 def acl_refusal(record):
     response = record.get("response", {})
     headers = headers_of(response)
@@ -153,7 +161,9 @@ checks = {
         and CAP < r.get("body_bytes_read", 0) <= CAP + CHUNK
         and r.get("peak_growth", 2 * CAP) < CAP + CAP // 4,
     "bridge request whose body cannot be read": lambda r: bridge_text(r, 500, "request body could not be read"),
-    "the window is activated again": lambda r: r.get("focus_moves") == 1,
+    "the window is activated again": brought_back,
+    "the window is restored after it was minimised": lambda r: r.get("minimised") is True and brought_back(r),
+    "the window is switched back to from another window": brought_back,
     "the window moves": lambda r: r.get("moved_by_position", 0) >= 1 and r.get("moved_by_dragging") == 1,
     # Memory stays flat: the program holds at most the cap, settles the rest at once, sends none on.
     "many requests with a wrong invoke key":

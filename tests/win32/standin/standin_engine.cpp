@@ -575,6 +575,35 @@ class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settin
 
 class WebView;
 HWND the_host = nullptr;
+// The engine's own child window inside the host, which takes the keyboard focus.
+HWND the_engine_window = nullptr;
+
+// The user brings the window back after it lost the focus to another window: by activating it
+// (a click on its frame), by restoring it from the taskbar after it was minimised, or from a
+// window of another program through the task switcher (Alt+Tab). Logs where the keyboard
+// focus was before and is afterwards.
+void bring_back(const std::string& how, json& record) {
+  const int moves_before = log()["focus_moves"].get<int>();
+  HWND other = CreateWindowExW(0, L"STATIC", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320,
+                               200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (how == "activation") {
+    SetActiveWindow(other);
+    record["focus_in_engine_before"] = GetFocus() == the_engine_window;
+    SetActiveWindow(the_host);
+  } else if (how == "restore") {
+    SendMessageW(the_host, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    record["minimised"] = IsIconic(the_host) != FALSE;
+    record["focus_in_engine_before"] = GetFocus() == the_engine_window;
+    SendMessageW(the_host, WM_SYSCOMMAND, SC_RESTORE, 0);
+  } else if (how == "switch") {
+    SetForegroundWindow(other);
+    record["focus_in_engine_before"] = GetFocus() == the_engine_window;
+    SetForegroundWindow(the_host);
+  }
+  record["focus_in_engine"] = GetFocus() == the_engine_window;
+  record["focus_moves"] = log()["focus_moves"].get<int>() - moves_before;
+  DestroyWindow(other);
+}
 
 // An event whose handler the stand-in keeps, to call it when the scenario says.
 #define KEPT_EVENT(Name, Handler, member, number)                                      \
@@ -908,10 +937,8 @@ void WebView::replay(const json& step, std::size_t index) {
     if (auto held = content_loading_) held->Invoke(this, nullptr);
     record["outstanding_after"] = deferrals.outstanding;
     record["sent_to_network"] = deferrals.sent_to_network;
-  } else if (step.value("activate", false)) {
-    const int before = log()["focus_moves"].get<int>();
-    SendMessageW(the_host, WM_ACTIVATE, WA_ACTIVE, 0);
-    record["focus_moves"] = log()["focus_moves"].get<int>() - before;
+  } else if (step.contains("bring_back")) {
+    bring_back(step["bring_back"].get<std::string>(), record);
   } else if (step.value("move", false)) {
     const int before = log()["parent_moves"].get<int>();
     RECT frame{};
@@ -943,6 +970,7 @@ HRESULT STDMETHODCALLTYPE WebView::Navigate(LPCWSTR uri) {
   source_ = utf8(uri);
   log()["navigations"].push_back(source_);
   if (replaying_) return S_OK;
+  log()["focus_in_engine_at_first_navigation"] = GetFocus() == the_engine_window;
   replaying_ = true;
   const char* path = std::getenv("NOVRA_STANDIN_SCENARIO");
   if (path == nullptr) return S_OK;
@@ -969,7 +997,9 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
   explicit Controller(HWND parent)
       : parent_(parent),
         child_(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, parent, nullptr,
-                               GetModuleHandleW(nullptr), nullptr)) {}
+                               GetModuleHandleW(nullptr), nullptr)) {
+    the_engine_window = child_;
+  }
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (iid == kIid<ICoreWebView2Controller4> && settings_version() < 9) {
       if (object != nullptr) *object = nullptr;
@@ -980,6 +1010,7 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
   HRESULT STDMETHODCALLTYPE MoveFocus(int reason) override {
     log()["focus_moves"] = log()["focus_moves"].get<int>() + 1;
     log()["focus_reason"] = reason;
+    SetFocus(child_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
