@@ -1,6 +1,7 @@
 #include "platform/win32/engine_binding_win32.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,12 @@ void take_page_message(LPWSTR json, PageMessage& message) {
   message.text = to_utf8(wide);
 }
 
+// A failure that leaves the program running, written to standard error.
+void report(std::string_view text) {
+  std::fprintf(stderr, "novra-wallet: %.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(stderr);
+}
+
 // Page scripts run in the top frame only: the engine adds them to every frame.
 std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
   auto wide = to_wide("if (window === window.top) {\n" + source + "\n}");
@@ -106,7 +113,12 @@ void place_new_window(ICoreWebView2& opener, ICoreWebView2NewWindowRequestedEven
   LPWSTR source = nullptr;
   const std::string opener_address = SUCCEEDED(opener.get_Source(&source)) ? take_co_text(source) : "";
   if (shell::keeps_opener(opener_address, target_address)) return;
-  args.put_Handled(TRUE);
+  // Handed over only when the engine has let go of it: else it would open in both.
+  if (const HRESULT result = args.put_Handled(TRUE); FAILED(result)) {
+    report(hresult_error("taking a window the page opens from the web engine", result).message +
+           "; it opens in the engine");
+    return;
+  }
   open_web_address(target_address);
 }
 
@@ -215,9 +227,14 @@ std::expected<void, Error> Win32EngineWebView::create_environment(const EngineEn
 
   // Shared with the handler, which the engine may keep beyond this call.
   auto state = std::make_shared<Completion<ICoreWebView2Environment>>();
+  auto lacks_interface = std::make_shared<bool>(false);
   auto completed = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      [state](HRESULT result, ICoreWebView2Environment* environment) {
-        state->complete(result, environment);
+      [state, lacks_interface](HRESULT result, ICoreWebView2Environment* offered) {
+        // The object is asked for the interface the program calls, not taken for it on trust.
+        const auto environment =
+            ComRef<ICoreWebView2Environment>::retain(offered).query<ICoreWebView2Environment>();
+        *lacks_interface = SUCCEEDED(result) && offered != nullptr && !environment;
+        state->complete(result, environment.get());
       });
   if (auto started = create_engine_environment(
           options.user_data_folder, {std::move(*arguments), std::move(*language), std::move(*version)},
@@ -225,6 +242,9 @@ std::expected<void, Error> Win32EngineWebView::create_environment(const EngineEn
       !started)
     return started;
   auto environment = state->wait("creating the web engine's environment");
+  if (!environment && *lacks_interface)
+    return std::unexpected(
+        Error{"the web engine's environment does not offer the ICoreWebView2Environment interface"});
   if (!environment) return std::unexpected(std::move(environment.error()));
   environment_ = std::move(*environment);
   return {};
@@ -244,11 +264,14 @@ std::expected<void, Error> Win32EngineWebView::create_controller() {
 
 void Win32EngineWebView::decline_external_drops() {
   // Runtimes before the fourth controller interface have no switch for it.
-  ComRef<ICoreWebView2Controller4> controller;
-  if (SUCCEEDED(controller_->QueryInterface(kIid<ICoreWebView2Controller4>,
-                                            reinterpret_cast<void**>(controller.out()))) &&
-      controller)
-    controller->put_AllowExternalDrop(FALSE);
+  const auto controller = controller_.query<ICoreWebView2Controller4>();
+  const HRESULT result = controller ? controller->put_AllowExternalDrop(FALSE) : E_NOINTERFACE;
+  if (SUCCEEDED(result)) return;
+  // The engine's own window is where things are dropped, so the program cannot decline them in
+  // its stead: it says so.
+  report(hresult_error("turning off the web engine's own handling of files dropped from outside", result)
+             .message +
+         "; a file dropped on the window may be opened in it");
 }
 
 // For every source of requests where the runtime can tell them apart (frames of other

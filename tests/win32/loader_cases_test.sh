@@ -3,7 +3,8 @@
 # installers register them: per machine and per user, the stable channel and the preview
 # channels, a runtime older than the minimum, a fixed runtime named by the variable or the
 # policy, the user-data folder from the variable or the policy, the channel search reversed or
-# restricted by the variables and the policies, and a window closed while the engine starts.
+# restricted by the variables and the policies, a window closed while the engine starts, an
+# environment that does not answer for its interface and a drop switch that fails.
 # Each case is one short run of the program; the stand-in logs which runtime it was loaded from.
 # Usage: loader_cases_test.sh <novra-wallet.exe> <stand-in EmbeddedBrowserWebView.dll>
 source "$(dirname "$0")/wine_session.sh"
@@ -112,6 +113,36 @@ NOVRA_STANDIN_START=close timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$se
 [ "$status" -eq 0 ] || fail "closed while the engine started: exit status $status; $(tail -c 600 "$session_dir/stderr")"
 grep -q '"client_library"' "$session_dir/engine-log.json" || fail "closed while the engine started: no engine was asked for"
 echo "ok   closed while the engine starts: status 0"
+cases=$((cases + 1))
+
+# The object handed over as the environment does not answer for its interface: the start
+# stops with a report that names it, and no web view is asked for.
+rm -f "$session_dir/engine-log.json"
+status=0
+timeout 30 wineserver -w >/dev/null 2>&1 || true
+NOVRA_STANDIN_START=environment_without_interface timeout 60 wine "$install_dir/novra-wallet.exe" \
+  2>"$session_dir/stderr" || status=$?
+[ "$status" -eq 9 ] || fail "an environment without its interface: exit status $status, not the fail-fast 9"
+grep -q "Failed to setup app: the web engine's environment does not offer the ICoreWebView2Environment interface" \
+  "$session_dir/stderr" || fail "an environment without its interface: no report naming it; $(tail -c 600 "$session_dir/stderr")"
+grep -q '"environment_interface_asked": true' "$session_dir/engine-log.json" ||
+  fail "an environment without its interface: the environment was not asked for it"
+! grep -q '"controller_parent_title"' "$session_dir/engine-log.json" ||
+  fail "an environment without its interface: a web view was asked of it"
+echo "ok   an environment without its interface: the start stops, naming it"
+cases=$((cases + 1))
+
+# The switch that keeps files dropped from outside from the engine fails: the run goes on and
+# says that a dropped file may open in the window.
+rm -f "$session_dir/engine-log.json"
+status=0
+timeout 30 wineserver -w >/dev/null 2>&1 || true
+NOVRA_STANDIN_START=drop_switch_fails timeout 60 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" ||
+  status=$?
+[ "$status" -eq 0 ] || fail "a failed drop switch: exit status $status; $(tail -c 600 "$session_dir/stderr")"
+grep -q "novra-wallet: turning off the web engine's own handling of files dropped from outside failed .*a file dropped on the window may be opened in it" \
+  "$session_dir/stderr" || fail "a failed drop switch: no report; $(tail -c 600 "$session_dir/stderr")"
+echo "ok   a failed drop switch: reported, the run goes on"
 cases=$((cases + 1))
 
 check_no_loader_library "$install_dir"

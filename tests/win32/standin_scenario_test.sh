@@ -6,7 +6,8 @@
 # many refused requests, a new document, windows the page opens, messages holding U+0000 or a
 # lone surrogate, a reply whose document is gone, a close of the window while a message is read
 # and a request delivered while it closes) and logs what the program asked, read and answered; check_log.py holds the log
-# to what it must be and prints the scenario's figure.
+# to what it must be and prints the scenario's figure. The prefix's default browser writes down
+# the addresses it is handed, which must be those of the windows the engine let go of.
 # Usage: standin_scenario_test.sh <novra-wallet.exe> <stand-in EmbeddedBrowserWebView.dll>
 source "$(dirname "$0")/wine_session.sh"
 source "$(dirname "$0")/fake_runtime.sh"
@@ -20,6 +21,11 @@ cp "$program" "$install_dir/novra-wallet.exe"
 runtime="$MACHINE_RUNTIMES\\143.0.3650.58"
 place_runtime "$runtime" "$standin"
 register_runtime machine "$STABLE_CHANNEL" 143.0.3650.58 "$runtime"
+# The default browser of the prefix writes down each web address it is handed.
+for scheme in http https; do
+  printf '\n[HKEY_CLASSES_ROOT\\%s\\shell\\open\\command]\n@="C:\\\\windows\\\\system32\\\\cmd.exe /c echo %%1>>C:\\\\opened.txt"\n' \
+    "$scheme" >>"$registry_changes"
+done
 apply_registry
 check_no_loader_library "$install_dir"
 cp "$here/standin/scenario.json" "$session_dir/scenario.json"
@@ -36,3 +42,11 @@ grep -q "invoke key mismatch" "$session_dir/stderr" || fail "no invoke-key misma
 start_page_size=$(wc -c <"$here/../../dist/index.html")
 python3 "$here/standin/check_log.py" "$session_dir/engine-log.json" "$start_page_size" "$status" "$runtime" ||
   fail "the run did not go as the scenario wants; stderr: $(tail -c 2000 "$session_dir/stderr")"
+# Of the windows of other origins the page opened, the one the engine let go of, alone, reached
+# the default browser (whose runs have ended once the prefix's processes have).
+timeout 60 wineserver -w || true
+opened=$(tr -d '\r' <"$WINEPREFIX/drive_c/opened.txt" 2>/dev/null || true)
+[ "$opened" = "https://wallet.example/" ] || fail "handed to the default browser: ${opened:-nothing}"
+grep -q "novra-wallet: taking a window the page opens from the web engine failed" "$session_dir/stderr" ||
+  fail "no report of the window the engine kept"
+echo "default browser: handed https://wallet.example/ alone"

@@ -201,6 +201,11 @@ checks = {
         lambda r: r.get("handled") is True and r.get("new_window_given") is False,
     "a window of a scheme the system hands to other programs opened by the page":
         lambda r: r.get("handled") is True and r.get("new_window_given") is False,
+    # Refused, the handling is left to the engine, and the page is not also given to the default
+    # browser (standin_scenario_test.sh checks what reached it).
+    "a window of another origin the engine will not let go of":
+        lambda r: r.get("engine_refuses_handling") is True and r.get("handled") is False
+        and r.get("new_window_given") is False,
     # The web view goes while its message is read: nothing of it is touched afterwards.
     "close of the window while a bridge message is read":
         lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0

@@ -76,6 +76,15 @@ int settings_version() {
   return limit != nullptr ? std::atoi(limit) : 9;
 }
 
+// How the engine's start goes, from NOVRA_STANDIN_START: "close" (the user closes the window
+// while the engine starts), "environment_without_interface" (the object handed over as the
+// environment does not answer for its interface), "drop_switch_fails" (the switch for external
+// drops fails).
+bool start_is(std::string_view variant) {
+  const char* start = std::getenv("NOVRA_STANDIN_START");
+  return start != nullptr && std::string_view(start) == variant;
+}
+
 // Requests whose deferral the program took and has not completed, and how they ended.
 struct DeferralCounts {
   long outstanding = 0;
@@ -508,6 +517,7 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
   }
   HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) NOT_USED() HRESULT STDMETHODCALLTYPE
       put_Handled(BOOL handled) override {
+    if (record_.value("engine_refuses_handling", false)) return E_FAIL;
     record_["handled"] = handled != FALSE;
     return S_OK;
   }
@@ -927,6 +937,7 @@ void WebView::replay(const json& step, std::size_t index) {
     if (auto held = message_) record["peak_growth"] = peak_growth([&] { held->Invoke(this, args.get()); });
   } else if (step.contains("new_window")) {
     // The page the engine shows (the wallet service's) is the opener.
+    record["engine_refuses_handling"] = step["new_window"].value("refuse_handling", false);
     auto args = make<NewWindowArgs>(step["new_window"]["uri"].get<std::string>(), record);
     if (auto held = new_window_) held->Invoke(this, args.get());
   } else if (step.contains("many")) {
@@ -1028,6 +1039,7 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
           NOT_USED() HRESULT STDMETHODCALLTYPE put_BoundsMode(int) NOT_USED() HRESULT STDMETHODCALLTYPE
       get_AllowExternalDrop(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
       put_AllowExternalDrop(BOOL allow) override {
+    if (start_is("drop_switch_fails")) return E_UNEXPECTED;
     log()["external_drop"] = allow != FALSE;
     return S_OK;
   }
@@ -1082,6 +1094,14 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
 
 class Environment final : public Object<ICoreWebView2Environment> {
  public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == kIid<ICoreWebView2Environment>) log()["environment_interface_asked"] = true;
+    if (iid == kIid<ICoreWebView2Environment> && start_is("environment_without_interface")) {
+      if (object != nullptr) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return ComObject::QueryInterface(iid, object);
+  }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
     the_host = parent;
@@ -1165,9 +1185,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
   };
   save_log();
   // The user closes the window while the engine is still starting.
-  if (const char* start = std::getenv("NOVRA_STANDIN_START");
-      start != nullptr && std::string_view(start) == "close")
-    PostMessageW(program_window(), WM_CLOSE, 0, 0);
+  if (start_is("close")) PostMessageW(program_window(), WM_CLOSE, 0, 0);
   auto done = ComRef<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler);
   post([done] {
     auto environment = make<Environment>();
