@@ -50,3 +50,8 @@ opened=$(tr -d '\r' <"$WINEPREFIX/drive_c/opened.txt" 2>/dev/null || true)
 grep -q "novra-wallet: taking a window the page opens from the web engine failed" "$session_dir/stderr" ||
   fail "no report of the window the engine kept"
 echo "default browser: handed https://wallet.example/ alone"
+# A runtime without the switch for external drops: the run says that a dropped file may open.
+if [ "${NOVRA_STANDIN_SETTINGS_VERSION:-9}" -lt 9 ]; then
+  grep -q "novra-wallet: turning off the web engine's own handling of files dropped from outside failed" \
+    "$session_dir/stderr" || fail "no report of the missing drop switch"
+fi
