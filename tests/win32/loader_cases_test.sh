@@ -22,7 +22,7 @@ NOVRA_STANDIN_LOG=$(winepath -w "$session_dir/engine-log.json" 2>/dev/null)
 
 machine_stable="$MACHINE_RUNTIMES\\143.0.3650.58"
 user_stable="$USER_RUNTIMES\\143.0.3650.80"
-machine_old='C:\Program Files (x86)\Microsoft\EdgeWebView\Application\85.0.564.70'
+machine_old='C:\Program Files (x86)\Microsoft\EdgeWebView\Application\121.0.2277.128'
 beta='C:\Program Files (x86)\Microsoft\Edge Beta\Application\144.0.3719.7'
 canary="C:\\users\\$(id -un)\\AppData\\Local\\Microsoft\\Edge SxS\\Application\\146.0.3790.0"
 fixed='C:\NOVRA Runtime'
@@ -101,7 +101,7 @@ clear_policies
 unregister_runtime machine "$STABLE_CHANNEL"
 unregister_runtime user "$STABLE_CHANNEL"
 unregister_runtime user "$CANARY_CHANNEL"
-register_runtime machine "$STABLE_CHANNEL" 85.0.564.70 "$machine_old"
+register_runtime machine "$STABLE_CHANNEL" 121.0.2277.128 "$machine_old"
 apply_registry
 run_case "a runtime older than the minimum is passed over" "$beta" 0 "$default_data"
 

@@ -71,8 +71,11 @@ struct SearchError {
   std::string reason;
 };
 
-// The oldest installed runtime the search accepts.
-inline constexpr std::string_view kMinimumRuntimeVersion = "86.0.616.0";
+// The oldest installed runtime the search accepts: the first whose request filters take the
+// kinds of request source (ICoreWebView2_22), without which requests from frames in other
+// processes and from workers escape interception. Microsoft's release notes for SDK 1.0.2365.46,
+// which brought that interface, name this runtime as the one it requires.
+inline constexpr std::string_view kMinimumRuntimeVersion = "122.0.2365.46";
 
 // browser_folder: the caller's own choice (none: the installed runtime).
 std::expected<FoundRuntime, SearchError> find_runtime(const RuntimeSystem& system,

@@ -135,14 +135,14 @@ const std::vector<SearchCase> kSearchCases = {
      "", ""},
     {"a runtime older than the minimum is passed over for a preview channel",
      [](FakeSystem& s) {
-       s.install(kMachine, kStable, "86.0.615.9", kMachineBase);
+       s.install(kMachine, kStable, "109.0.1518.140", kMachineBase);
        s.install(kMachine, kBeta, "144.0.3719.7", kBetaBase);
      },
      kBeta144, "144.0.3719.7 Beta"},
     {"only a runtime older than the minimum",
-     [](FakeSystem& s) { s.install(kUser, kStable, "85.0.564.70", kUserBase); }, "", ""},
-    {"the minimum itself", [](FakeSystem& s) { s.install(kUser, kStable, "86.0.616.0", kUserBase); },
-     library(kUserBase, "86.0.616.0"), "86.0.616.0"},
+     [](FakeSystem& s) { s.install(kUser, kStable, "122.0.2365.45", kUserBase); }, "", ""},
+    {"the minimum itself", [](FakeSystem& s) { s.install(kUser, kStable, "122.0.2365.46", kUserBase); },
+     library(kUserBase, "122.0.2365.46"), "122.0.2365.46"},
     {"preview channels when stable is missing",
      [](FakeSystem& s) {
        s.install(kMachine, kDev, "145.0.3760.1", kDevBase);
