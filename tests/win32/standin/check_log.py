@@ -126,8 +126,8 @@ HELD_CAP = 64
 def brought_back(record):
     """The keyboard focus, elsewhere while the window was in the background, is in the engine's
     window again once the window is back: keys typed then reach the page."""
-    return (record.get("focus_in_engine_before") is False and record.get("focus_in_engine") is True
-            and record.get("focus_moves", 0) >= 1)
+    return (record.get("focus_in_engine_before") is False and record.get("back_in_front") is not False
+            and record.get("focus_in_engine") is True and record.get("focus_moves", 0) >= 1)
 
 
 def acl_refusal(record):
@@ -162,8 +162,10 @@ checks = {
         and r.get("peak_growth", 2 * CAP) < CAP + CAP // 4,
     "bridge request whose body cannot be read": lambda r: bridge_text(r, 500, "request body could not be read"),
     "the window is activated again": brought_back,
-    "the window is restored after it was minimised": lambda r: r.get("minimised") is True and brought_back(r),
-    "the window is switched back to from another window": brought_back,
+    "the window is restored after it was minimised":
+        lambda r: r.get("minimised") is True and r.get("other_program_in_front") is True and brought_back(r),
+    "the window is switched back to from another program":
+        lambda r: r.get("other_program_in_front") is True and brought_back(r),
     "the window moves": lambda r: r.get("moved_by_position", 0) >= 1 and r.get("moved_by_dragging") == 1,
     # Memory stays flat: the program holds at most the cap, settles the rest at once, sends none on.
     "many requests with a wrong invoke key":

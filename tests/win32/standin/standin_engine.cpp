@@ -149,12 +149,21 @@ std::deque<std::function<void()>>& tasks() {
   return queue;
 }
 
+// Set while a task runs the message loop itself: the next tasks wait until it has ended.
+bool task_running = false;
+
 void CALLBACK run_next_task(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   if (tasks().empty()) return;
+  if (task_running) {
+    SetTimer(nullptr, 0, 10, run_next_task);
+    return;
+  }
   auto task = std::move(tasks().front());
   tasks().pop_front();
+  task_running = true;
   task();
+  task_running = false;
   save_log();
 }
 
@@ -588,31 +597,91 @@ HWND the_host = nullptr;
 // The engine's own child window inside the host, which takes the keyboard focus.
 HWND the_engine_window = nullptr;
 
+// Another program's window, on a thread (and so an input queue) of its own, until the holder goes.
+class OtherProgramWindow {
+ public:
+  OtherProgramWindow() {
+    thread_ = CreateThread(nullptr, 0, run, this, 0, &thread_id_);
+    if (thread_ != nullptr) WaitForSingleObject(ready_, 10000);
+  }
+  ~OtherProgramWindow() {
+    if (thread_ == nullptr) return;
+    PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+  }
+  OtherProgramWindow(const OtherProgramWindow&) = delete;
+  OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+  HWND window() const { return window_; }
+
+ private:
+  static DWORD WINAPI run(void* self_pointer) {
+    auto* self = static_cast<OtherProgramWindow*>(self_pointer);
+    self->window_ = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                    320, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetEvent(self->ready_);
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    DestroyWindow(self->window_);
+    return 0;
+  }
+  HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND window_ = nullptr;
+  DWORD thread_id_ = 0;
+  HANDLE thread_ = nullptr;
+};
+
+// Runs the program's message loop until `done` holds, for at most ten seconds.
+template <typename Condition>
+bool run_loop_until(Condition done) {
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (!done()) {
+    if (GetTickCount64() > deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
 // The user brings the window back after it lost the focus to another window: by activating it
-// (a click on its frame), by restoring it from the taskbar after it was minimised, or from a
-// window of another program through the task switcher (Alt+Tab). Logs where the keyboard
-// focus was before and is afterwards.
+// (a click on its frame, after another window of the program, such as a popup, was active), by
+// restoring it from the taskbar after it was minimised and another program came to the front,
+// or from another program through the task switcher (Alt+Tab). Logs where the keyboard focus
+// was before and is afterwards.
 void bring_back(const std::string& how, json& record) {
   const int moves_before = log()["focus_moves"].get<int>();
-  HWND other = CreateWindowExW(0, L"STATIC", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320,
-                               200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (how == "activation") {
+    HWND other = CreateWindowExW(0, L"STATIC", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320,
+                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetActiveWindow(other);
     record["focus_in_engine_before"] = GetFocus() == the_engine_window;
     SetActiveWindow(the_host);
-  } else if (how == "restore") {
-    SendMessageW(the_host, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    record["minimised"] = IsIconic(the_host) != FALSE;
+    DestroyWindow(other);
+  } else {
+    const OtherProgramWindow other;
+    if (how == "restore") {
+      SendMessageW(the_host, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      record["minimised"] = IsIconic(the_host) != FALSE;
+    }
+    SetForegroundWindow(other.window());
+    record["other_program_in_front"] = run_loop_until(
+        [&] { return GetForegroundWindow() == other.window() && GetActiveWindow() != the_host; });
     record["focus_in_engine_before"] = GetFocus() == the_engine_window;
-    SendMessageW(the_host, WM_SYSCOMMAND, SC_RESTORE, 0);
-  } else if (how == "switch") {
-    SetForegroundWindow(other);
-    record["focus_in_engine_before"] = GetFocus() == the_engine_window;
-    SetForegroundWindow(the_host);
+    if (how == "restore") {
+      SendMessageW(the_host, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else {
+      SetForegroundWindow(the_host);
+    }
+    record["back_in_front"] =
+        run_loop_until([] { return GetActiveWindow() == the_host && GetFocus() != nullptr; });
   }
   record["focus_in_engine"] = GetFocus() == the_engine_window;
   record["focus_moves"] = log()["focus_moves"].get<int>() - moves_before;
-  DestroyWindow(other);
 }
 
 // An event whose handler the stand-in keeps, to call it when the scenario says.
