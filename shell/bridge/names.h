@@ -7,9 +7,6 @@
 
 namespace novra::shell {
 
-// The application identifier: the desktop's name for the program and its data folder's name.
-inline constexpr std::string_view kApplicationIdentifier = "com.novra.wallet";
-
 // Own origin: the reserved host word and the internal address prefix every request is rewritten
 // to. The form pages see is each system's (shell/own_origin_base.h).
 inline constexpr std::string_view kOwnSchemeWord = "novra";
