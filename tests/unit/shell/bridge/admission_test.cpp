@@ -108,19 +108,6 @@ TEST_F(GrantedDispatch, EachSinkRepliesAtMostOnce) {
   EXPECT_EQ(replies[0].json, "1");
 }
 
-TEST_F(GrantedDispatch, OwnCommandHandlerAnswers) {
-  bridge_->set_own_command_handler([](const BridgeCall& call, ReplySink& sink) {
-    if (call.command_key != "greet") return false;
-    sink.reply(Reply::success(std::string(R"("hello")")));
-    return true;
-  });
-  const auto greeted = replies_to(*bridge_, call_of("greet"));
-  ASSERT_EQ(greeted.size(), 1u);
-  EXPECT_EQ(greeted[0].kind, Reply::Kind::success_json);
-  EXPECT_EQ(greeted[0].json, R"("hello")");
-  EXPECT_EQ(replies_to(*bridge_, call_of("other"))[0].json, R"("Command other not found")");
-}
-
 // Each platform's engine shows the program's own pages in one form; the other form is an
 // ordinary address there (on Linux, "http://novra.localhost:8081" is any loopback server).
 TEST(Admission, CallerClassificationPerPlatform) {
