@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "context/permission_table.h"
+#include "context/app_context.h"
 #include "shell/bridge/bridge.h"
 #include "shell/own_origin.h"
 #include "web/brotli.h"
@@ -14,8 +14,8 @@ using namespace novra::shell;
 
 // One call from the wallet service's page, refused by the access check.
 void BM_RefusedBridgeRequest(benchmark::State& state) {
-  const auto table = novra::context::build_permission_table();
-  Bridge bridge(std::string("0123456789abcdefghij"), table, make_builtin_command_registry());
+  const auto app = novra::context::build_app_context();
+  Bridge bridge(std::string("0123456789abcdefghij"), app.permissions, make_builtin_command_registry(app));
   const WebViewIdentity main_view{.window_label = "main", .webview_label = "main"};
   const HttpRequest request{.method = "POST",
                             .url = "ipc://localhost/plugin%3Awindow%7Cset_title",

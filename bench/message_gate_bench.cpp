@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "context/permission_table.h"
+#include "context/app_context.h"
 #include "shell/bridge/bridge.h"
 #include "shell/request_body.h"
 
@@ -72,8 +72,8 @@ std::string wide_message() {
 }
 
 void turn_away(benchmark::State& state, const std::string& message) {
-  const auto table = novra::context::build_permission_table();
-  Bridge bridge(std::string("0123456789abcdefghij"), table, make_builtin_command_registry());
+  const auto app = novra::context::build_app_context();
+  Bridge bridge(std::string("0123456789abcdefghij"), app.permissions, make_builtin_command_registry(app));
   const WebViewIdentity main_view{.window_label = "main", .webview_label = "main"};
   std::size_t scripts = 0;
   std::size_t held = 0;

@@ -71,12 +71,6 @@ inline constexpr CommandGroupInfo kCommandGroups[] = {
 
 static_assert(split_command_key(kChannelFetchCommand).group == kChannelGroup);
 
-// The group of this name, or nullptr.
-constexpr const CommandGroupInfo* find_command_group(std::string_view name) {
-  const auto* found = std::ranges::find(kCommandGroups, name, &CommandGroupInfo::name);
-  return found == std::ranges::end(kCommandGroups) ? nullptr : found;
-}
-
 // The group whose permission set has this group key, or nullptr.
 const CommandGroupInfo* find_command_group_by_permission_set(std::string_view permission_set);
 

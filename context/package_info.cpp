@@ -2,19 +2,20 @@
 
 #include <string>
 
+#include "context/program_identity.h"
 #include "process/fatal_stop.h"
 
 namespace novra::context {
 
 PackageInfo build_package_info() {
-  auto version = web::parse_semver("1.0.0");
+  auto version = web::parse_semver(kProgramVersion);
   if (!version) fatal_stop("invalid package version: " + version.error().message);
   return PackageInfo{
-      .name = "NOVRA Wallet",
+      .name = std::string(kProductName),
       .version = std::move(*version),
-      .authors = "NOVRA",
-      .description = "NOVRA Wallet",
-      .package_name = "novra-wallet",
+      .authors = std::string(kAuthors),
+      .description = std::string(kProductName),
+      .package_name = std::string(kPackageName),
   };
 }
 

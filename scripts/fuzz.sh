@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh [--built] [seconds] [target ...]
 #       Each target for the given number of seconds (default 30), one after another, from its
-#       committed seeds. Fails on the first finding. --built: the targets are built already (the
+#       seeds. Fails on the first finding. --built: the targets are built already (the
 #       test command runs them beside tests that read the same build folder, which a new
 #       configure would rewrite).
 #   scripts/fuzz.sh --build [target ...]
@@ -15,8 +15,13 @@
 #       if any target found something (its inputs are kept in build/fuzz/findings/<target>/).
 #       NOVRA_FUZZ_RUNS, NOVRA_FUZZ_SECONDS and NOVRA_FUZZ_JOBS change the three limits.
 #   scripts/fuzz.sh --minimise [target ...]
-#       Replaces each target's committed seeds by the smallest set of its seeds and its
-#       campaign corpus that keeps all their coverage.
+#       Rewrites each target's corpus archive as the smallest set of its seeds and its campaign
+#       corpus that keeps all their coverage.
+#
+# A target's seeds are its hand-picked inputs (tests/fuzz/seeds/<target>/) and its minimised
+# corpus, kept as one archive (tests/fuzz/corpus/<target>.tar.gz) and unpacked into
+# build/fuzz/seeds/<target>/ for each run; tests/fuzz/<target>.dict, where there is one, is its
+# dictionary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Findings name functions and lines when a symbolizer is at hand.
@@ -54,28 +59,52 @@ fi
 common_options=(-max_len=4096 -rss_limit_mb=2048 -print_final_stats=1)
 
 corpus_of() { echo "build/fuzz/corpus/$1"; }
-seeds_of() { [ -d "tests/fuzz/seeds/$1" ] && echo "tests/fuzz/seeds/$1" || true; }
+archive_of() { echo "tests/fuzz/corpus/$1.tar.gz"; }
+unpacked_of() { echo "build/fuzz/seeds/$1"; }
+
+# The folders a run starts from, the archive unpacked afresh (a minimising run may have
+# rewritten it), and the dictionary option.
+seeds_of() {
+  local target=$1 unpacked
+  unpacked=$(unpacked_of "$target")
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  [ -f "$(archive_of "$target")" ] && tar -xzf "$(archive_of "$target")" -C "$unpacked"
+  echo "$unpacked"
+  [ -d "tests/fuzz/seeds/$target" ] && echo "tests/fuzz/seeds/$target"
+  [ -f "tests/fuzz/$target.dict" ] && echo "-dict=tests/fuzz/$target.dict"
+  return 0
+}
+
+# Writes the files of a folder as the target's archive, byte for byte the same for the same files.
+write_archive() {
+  local folder=$1 archive=$2
+  mkdir -p "$(dirname "$archive")"
+  tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner --format=gnu -C "$folder" -cf - . |
+    gzip -9n >"$archive.new"
+  mv "$archive.new" "$archive"
+}
 
 run_short() {
-  local target=$1 corpus
+  local target=$1 corpus seeds
   corpus=$(corpus_of "$target")
   mkdir -p "$corpus"
+  mapfile -t seeds < <(seeds_of "$target")
   echo "-- $target for ${seconds}s"
-  # shellcheck disable=SC2046
-  "build/asan/tests/fuzz/$target" -max_total_time="$seconds" "${common_options[@]}" "$corpus" $(seeds_of "$target")
+  "build/asan/tests/fuzz/$target" -max_total_time="$seconds" "${common_options[@]}" "$corpus" "${seeds[@]}"
 }
 
 run_campaign_target() {
-  local target=$1 corpus findings log
+  local target=$1 corpus findings log seeds
   corpus=$(corpus_of "$target")
+  mapfile -t seeds < <(seeds_of "$target")
   findings="build/fuzz/findings/$target"
   log="build/fuzz/logs/$target.log"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   # The processor time it got, beside the wall-clock rate: on a shared machine the two differ.
   local TIMEFORMAT='cpu-seconds: %U %S'
-  # shellcheck disable=SC2046
   { time "build/asan/tests/fuzz/$target" -runs="$runs" -max_total_time="$campaign_seconds" "${common_options[@]}" \
-    -artifact_prefix="$findings/" "$corpus" $(seeds_of "$target") >"$log" 2>&1; } 2>"$log.cpu" || true
+    -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$log" 2>&1; } 2>"$log.cpu" || true
 }
 
 # One line per target from its campaign log: libFuzzer's final statistics and its last status
@@ -117,14 +146,19 @@ case "$mode" in
   minimise)
     for target in "${targets[@]}"; do
       corpus=$(corpus_of "$target")
-      seeds="tests/fuzz/seeds/$target"
+      mkdir -p "$corpus"
+      mapfile -t seeds < <(seeds_of "$target")
       merged=$(mktemp -d)
-      mkdir -p "$corpus" "$seeds"
-      "build/asan/tests/fuzz/$target" -merge=1 "${common_options[@]}" "$merged" "$seeds" "$corpus" >/dev/null 2>&1
-      rm -f "$seeds"/*
-      cp "$merged"/* "$seeds"/ 2>/dev/null || true
+      "build/asan/tests/fuzz/$target" -merge=1 "${common_options[@]}" "$merged" "${seeds[@]}" "$corpus" \
+        >/dev/null 2>&1
+      # The hand-picked seeds stay files of their own: the archive leaves out their copies
+      # (the merge names each input by the SHA-1 of its bytes).
+      if [ -d "tests/fuzz/seeds/$target" ]; then
+        for seed in "tests/fuzz/seeds/$target"/*; do rm -f "$merged/$(sha1sum <"$seed" | cut -d' ' -f1)"; done
+      fi
+      write_archive "$merged" "$(archive_of "$target")"
+      echo "-- $target: $(find "$merged" -type f | wc -l) inputs, $(stat -c %s "$(archive_of "$target")") bytes archived"
       rm -rf "$merged"
-      echo "-- $target: $(find "$seeds" -type f | wc -l) seeds, $(du -sb "$seeds" | cut -f1) bytes"
     done
     ;;
 esac

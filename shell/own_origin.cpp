@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/bridge/names.h"
+#include "shell/joined_text.h"
 #include "web/mime/sniff.h"
 #include "web/url/url.h"
 #include "web/utf8.h"
@@ -11,9 +12,12 @@
 namespace novra::shell {
 namespace {
 
-// The outside form of the own origin as far as the reserved word and its ".".
-constexpr std::string_view kOutsideOwnPrefix = "http://novra.";
-constexpr std::string_view kInternalOwnPrefix = "novra://";
+// The outside form of the own origin as far as the reserved word and its ".", and the start
+// of the internal form it is rewritten to.
+constexpr std::string_view kHttpPrefix = "http://";
+constexpr std::string_view kHostDot = ".";
+constexpr std::string_view kOutsideOwnPrefix = JoinedText<kHttpPrefix, kOwnSchemeWord, kHostDot>::value;
+constexpr std::string_view kInternalOwnPrefix = JoinedText<kOwnSchemeWord, kSchemeSeparator>::value;
 constexpr std::string_view kIndexName = "index.html";
 constexpr std::string_view kAssetNotFound = "asset not found: ";
 

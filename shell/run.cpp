@@ -14,8 +14,7 @@ Error run(std::unique_ptr<platform::Platform> platform, ShellBuilder builder, co
   if (!config) return std::move(config.error());
   context.assets.set_up();
 
-  auto hooks = make_bridge_hooks(builder.invoke_key, context.permissions, context.assets,
-                                 context.config.app.security.pattern);
+  auto hooks = make_bridge_hooks(builder.invoke_key, context);
   int exit_code = 0;
   {
     WindowShell shell(*platform, std::move(builder), std::move(*config), std::move(hooks),

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "context/command_groups.h"
 #include "context/window_label.h"
 #include "process/fatal_stop.h"
 #include "shell/browser_arguments.h"
@@ -47,10 +46,7 @@ std::expected<void, Error> WindowShell::set_up() {
   event_loop_ = std::move(*event_loop);
   runtime_installed_ = platform_.engine_version().has_value();
 
-  for (const auto& group : context::kCommandGroups) {
-    if (group.handler != context::GroupHandler::not_registered) bridge_.register_group(group.name);
-  }
-  return bridge_.initialise_groups();
+  return bridge_.set_up_groups();
 }
 
 int WindowShell::run_event_loop() {

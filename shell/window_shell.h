@@ -36,10 +36,11 @@ struct WebViewBridge {
   platform::MessageHandler on_message;
 };
 
-// The shell's hooks into the content bridge's command-group registry and per-window wiring.
+// The shell's hooks into the content bridge: its command groups and per-window wiring.
 struct BridgeHooks {
-  std::function<void(std::string_view group)> register_group;
-  std::function<std::expected<void, Error>()> initialise_groups;
+  // Registers the program's command groups in their order and initialises them; the first
+  // failure is the error.
+  std::function<std::expected<void, Error>()> set_up_groups;
   std::function<WebViewBridge(const WindowSetup& window)> web_view_bridge;
 };
 

@@ -48,7 +48,6 @@ struct Token {
 struct ClassParse {
   Token token;
   std::size_t end;  // index just past the closing "]"
-  bool reversed_range = false;
 };
 
 // Reads the class opening at pattern[open]; nothing when it has no closing "]".
@@ -81,7 +80,6 @@ std::optional<ClassParse> parse_class(const std::vector<char32_t>& pattern, std:
       auto last = member(i);
       if (!last) return std::nullopt;
       high = *last;
-      if (high < *low) parsed.reversed_range = true;
     }
     parsed.token.ranges.push_back({*low, high});
   }
@@ -145,24 +143,6 @@ bool glob_match(std::string_view pattern, std::string_view text) {
   }
   while (t < tokens.size() && tokens[t].kind == Token::Kind::kAnyRun) ++t;
   return t == tokens.size();
-}
-
-std::expected<void, Error> validate_glob(std::string_view pattern) {
-  const std::vector<char32_t> characters = decode(pattern);
-  for (char32_t c : characters)
-    if (c >= kStrayByteBase) return std::unexpected(Error{"glob pattern is not valid UTF-8"});
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (characters[i] == U'\\') {
-      if (i + 1 == characters.size()) return std::unexpected(Error{"glob pattern ends with \"\\\""});
-      ++i;
-    } else if (characters[i] == U'[') {
-      auto parsed = parse_class(characters, i);
-      if (!parsed) return std::unexpected(Error{"glob pattern has a \"[\" without its \"]\""});
-      if (parsed->reversed_range) return std::unexpected(Error{"glob pattern has a reversed range"});
-      i = parsed->end - 1;
-    }
-  }
-  return {};
 }
 
 }  // namespace novra::web

@@ -3,17 +3,17 @@
 #include <map>
 #include <memory>
 
+#include "context/program_identity.h"
 #include "platform/gtk/engine_environment.h"
 #include "platform/gtk/page_bridge_names.h"
 #include "platform/gtk/profile_owner.h"
 #include "platform/platform.h"
-#include "shell/bridge/names.h"
 
 namespace novra::platform {
 
 // The name under which the desktop knows the program: the window's class, the desktop
 // entry's file name and StartupWMClass, the AppStream id.
-inline constexpr const char* kDesktopApplicationId = shell::kApplicationIdentifier.data();
+inline constexpr const char* kDesktopApplicationId = context::kApplicationIdentifier.data();
 
 class GtkPlatform final : public Platform {
  public:

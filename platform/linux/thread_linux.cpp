@@ -1,33 +1,17 @@
 #include <pthread.h>
 
-#include <exception>
 #include <string>
 
 #include "process/fatal_stop.h"
 #include "process/os_error.h"
-#include "process/stack_overflow_report.h"
 #include "process/thread.h"
+#include "process/thread_start.h"
 
 namespace novra::process {
 namespace {
 
-struct ThreadStart {
-  std::string report_name;
-  std::function<void()> work;
-};
-
-// The thread's entry is a C callback: nothing may escape it.
-extern "C" void* run_thread_start(void* argument) {
-  auto* start = static_cast<ThreadStart*>(argument);
-  set_thread_report_name(start->report_name);
-  prepare_thread_for_overflow_report();
-  try {
-    start->work();
-  } catch (const std::exception& failure) {
-    fatal_stop(std::string("uncaught exception: ") + failure.what());
-  } catch (...) {
-    fatal_stop("uncaught exception of unknown type");
-  }
+extern "C" void* thread_entry(void* argument) {
+  run_thread_start(*static_cast<const ThreadStart*>(argument), set_thread_report_name);
   return nullptr;
 }
 
@@ -59,7 +43,7 @@ std::expected<void, Error> run_on_thread_and_wait(std::string_view report_name, 
     return std::unexpected(Error{describe_os_error(code)});
 
   pthread_t thread{};
-  if (const int code = pthread_create(&thread, attributes.get(), run_thread_start, &start); code != 0)
+  if (const int code = pthread_create(&thread, attributes.get(), thread_entry, &start); code != 0)
     return std::unexpected(Error{describe_os_error(code)});
   // The thread is joinable and start lives on this frame, so the wait cannot be skipped.
   if (const int code = pthread_join(thread, nullptr); code != 0)

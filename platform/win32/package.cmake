@@ -2,7 +2,8 @@
 # version block, manifest), where the program lies in an install, and the package (a ZIP
 # archive, and an installer when makensis is at hand) holding the program and its README.
 set(NOVRA_WIN32_PACKAGE ${CMAKE_CURRENT_LIST_DIR}/package)
-target_sources(novra_platform INTERFACE ${NOVRA_WIN32_PACKAGE}/novra-wallet.rc)
+configure_file(${NOVRA_WIN32_PACKAGE}/novra-wallet.rc.in ${CMAKE_BINARY_DIR}/generated/novra-wallet.rc @ONLY)
+target_sources(novra_platform INTERFACE ${CMAKE_BINARY_DIR}/generated/novra-wallet.rc)
 # The program sits at the top of the package, beside its README (src/ installs it there).
 set(NOVRA_PROGRAM_INSTALL_FOLDER . PARENT_SCOPE)
 install(FILES ${NOVRA_WIN32_PACKAGE}/README.txt DESTINATION .)

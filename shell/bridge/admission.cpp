@@ -86,8 +86,8 @@ void admit(const AdmissionGates& gates, const BridgeCall& call, const WebViewIde
     return;
   }
 
-  const bool handled = gates.own_command_handler && gates.own_command_handler(call, sink);
-  if (!handled) sink.reply(Reply::failure_text(fill_braces("Command {} not found", call.command_key)));
+  // A bare name is a command of the program's own, and the program has none.
+  sink.reply(Reply::failure_text(fill_braces("Command {} not found", call.command_key)));
 }
 
 }  // namespace novra::shell

@@ -34,16 +34,12 @@ using AccessResolver = std::function<AccessDecision(
 // Resolves against the table under its lock; the table and the mutex must outlive the resolver.
 AccessResolver permission_table_resolver(const context::PermissionTable& table, std::mutex& table_mutex);
 
-// Bare command names of the program's own; says whether it handled the call.
-using OwnCommandHandler = std::function<bool(const BridgeCall& call, ReplySink& sink)>;
-
 struct AdmissionGates {
   OwnOriginForm own_origin_form;
   std::string_view invoke_key;
   const AccessResolver& resolve_access;
   const CommandRegistry& registry;
   std::mutex& registry_mutex;
-  const OwnCommandHandler& own_command_handler;  // empty: handles nothing
 };
 
 // Runs the gates in order and replies at most once. A wrong invoke key writes one line to

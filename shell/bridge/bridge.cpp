@@ -26,7 +26,6 @@ struct Bridge::State {
   AccessResolver resolve_access;
   std::mutex registry_mutex;
   CommandRegistry registry;
-  OwnCommandHandler own_command_handler;
   OriginCache origins;
 };
 
@@ -50,10 +49,6 @@ Bridge::Bridge(std::string invoke_key, AccessResolver resolver, CommandRegistry 
 Bridge::Bridge(Bridge&&) noexcept = default;
 Bridge& Bridge::operator=(Bridge&&) noexcept = default;
 Bridge::~Bridge() = default;
-
-void Bridge::set_own_command_handler(OwnCommandHandler handler) {
-  state_->own_command_handler = std::move(handler);
-}
 
 HttpResponse Bridge::handle_request(HttpRequest request, const WebViewIdentity* webview) {
   if (request.method == "OPTIONS") return bridge_options_response();
@@ -136,8 +131,7 @@ void Bridge::admit(const BridgeCall& call, const WebViewIdentity& webview, Reply
                              .invoke_key = state_->invoke_key,
                              .resolve_access = state_->resolve_access,
                              .registry = state_->registry,
-                             .registry_mutex = state_->registry_mutex,
-                             .own_command_handler = state_->own_command_handler};
+                             .registry_mutex = state_->registry_mutex};
   shell::admit(gates, call, webview, std::move(sink));
 }
 

@@ -35,9 +35,6 @@ class Bridge {
   Bridge& operator=(Bridge&&) noexcept;
   ~Bridge();
 
-  // The program installs none; the default handles nothing.
-  void set_own_command_handler(OwnCommandHandler handler);
-
   // One request to the bridge scheme. webview is null when the web view that owns the request
   // no longer exists.
   HttpResponse handle_request(HttpRequest request, const WebViewIdentity* webview);

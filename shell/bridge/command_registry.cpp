@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "context/command_groups.h"
 #include "shell/bridge/data_channel.h"
 
 namespace novra::shell {
@@ -41,10 +40,9 @@ std::vector<std::string> CommandRegistry::names() const {
   return result;
 }
 
-std::unique_ptr<CommandGroup> make_builtin_group(std::string_view name) {
-  const context::CommandGroupInfo* group = context::find_command_group(name);
-  if (group == nullptr) return nullptr;
-  switch (group->handler) {
+std::unique_ptr<CommandGroup> make_builtin_group(const context::CommandGroupInfo& group,
+                                                 const context::AppContext& /*context*/) {
+  switch (group.handler) {
     case context::GroupHandler::not_registered:
       return nullptr;
     case context::GroupHandler::inert:
@@ -55,10 +53,11 @@ std::unique_ptr<CommandGroup> make_builtin_group(std::string_view name) {
   return nullptr;
 }
 
-CommandRegistry make_builtin_command_registry() {
+CommandRegistry make_builtin_command_registry(const context::AppContext& context) {
   CommandRegistry registry;
   for (const auto& group : context::kCommandGroups) {
-    if (auto made = make_builtin_group(group.name)) registry.add(std::string(group.name), std::move(made));
+    if (auto made = make_builtin_group(group, context))
+      registry.add(std::string(group.name), std::move(made));
   }
   return registry;
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "context/app_context.h"
+#include "context/command_groups.h"
 #include "shell/bridge/call.h"
 
 namespace novra::shell {
@@ -31,12 +33,15 @@ class CommandRegistry {
   std::vector<std::pair<std::string, std::unique_ptr<CommandGroup>>> groups_;
 };
 
-// The group the shell registers under a name of context::kCommandGroups, made for its handler
-// there; nothing for a name the table does not register.
-std::unique_ptr<CommandGroup> make_builtin_group(std::string_view name);
+// The group made for a row of context::kCommandGroups, with the program's context at hand for
+// a group that answers with its data; nothing for a row that registers no handler. The context
+// must outlive the group.
+std::unique_ptr<CommandGroup> make_builtin_group(const context::CommandGroupInfo& group,
+                                                 const context::AppContext& context);
 
-// The registry the shell's set-up builds: each registered group of context::kCommandGroups in
-// the table's order, made by make_builtin_group. Tests, benchmarks and fuzz targets use this one.
-CommandRegistry make_builtin_command_registry();
+// The registry of the program's groups: each registered row of context::kCommandGroups in the
+// table's order, made by make_builtin_group. The shell's set-up builds its registry with this
+// (shell/bridge/hooks.cpp), as tests, benchmarks and fuzz targets do.
+CommandRegistry make_builtin_command_registry(const context::AppContext& context);
 
 }  // namespace novra::shell

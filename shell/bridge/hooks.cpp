@@ -15,26 +15,28 @@ namespace {
 
 struct HookState {
   std::string invoke_key;
-  const context::PermissionTable& table;
-  const context::AssetProvider& assets;
-  std::string pattern;
-  CommandRegistry registry;
+  const context::AppContext& context;
   std::optional<Bridge> bridge;
+
+  // The bridge over the program's groups, made once.
+  Bridge& bridge_over_groups() {
+    if (!bridge) bridge.emplace(invoke_key, context.permissions, make_builtin_command_registry(context));
+    return *bridge;
+  }
 };
 
 WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const WindowSetup& setup) {
   const WebViewIdentity identity{.window_label = setup.label, .webview_label = setup.label};
   const std::string window_origin = window_origin_of(setup.first_address);
-  // The groups are complete once the shell has set up; a web view made without that set-up
-  // gets a bridge over the groups registered so far.
-  if (!state->bridge) state->bridge.emplace(state->invoke_key, state->table, std::move(state->registry));
+  // A web view made without the shell's set-up still gets the program's groups.
+  state->bridge_over_groups();
 
   WebViewBridge wiring;
   // The own origin answers every request with an asset and never looks at a body.
   wiring.schemes.push_back({.scheme = std::string(kOwnSchemeWord),
                             .handler =
                                 [state, window_origin](const HttpRequest& request) {
-                                  return serve_own_origin(state->assets, request, window_origin);
+                                  return serve_own_origin(state->context.assets, request, window_origin);
                                 },
                             .reads_body = false,
                             .orphan_handler = {}});
@@ -51,7 +53,8 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
                                 [state](HttpRequest request) {
                                   return state->bridge->handle_request(std::move(request), nullptr);
                                 }});
-  wiring.scripts = bridge_support_scripts(setup.label, setup.label, state->pattern);
+  wiring.scripts = bridge_support_scripts(setup.label, setup.label,
+                                          security_pattern_name(state->context.config.app.security.pattern));
   wiring.on_message = [state, identity](platform::WebView& web_view, const platform::PageMessage& message) {
     // Replies go to the document that sent the message, and nowhere once it or its view is gone.
     ScriptRunner run_script = web_view.current_document_script();
@@ -66,19 +69,12 @@ WebViewBridge web_view_bridge(const std::shared_ptr<HookState>& state, const Win
 
 }  // namespace
 
-BridgeHooks make_bridge_hooks(std::string invoke_key, const context::PermissionTable& table,
-                              const context::AssetProvider& assets, const context::SecurityPattern& pattern) {
-  auto state = std::make_shared<HookState>(std::move(invoke_key), table, assets,
-                                           std::string(security_pattern_name(pattern)), CommandRegistry{},
-                                           std::nullopt);
+BridgeHooks make_bridge_hooks(std::string invoke_key, const context::AppContext& context) {
+  auto state = std::make_shared<HookState>(std::move(invoke_key), context, std::nullopt);
   return BridgeHooks{
-      .register_group =
-          [state](std::string_view group) {
-            if (auto made = make_builtin_group(group))
-              state->registry.add(std::string(group), std::move(made));
-          },
-      .initialise_groups = [state]() -> std::expected<void, Error> {
-        state->bridge.emplace(state->invoke_key, state->table, std::move(state->registry));
+      // No group takes settings of its own yet, so none can fail to start.
+      .set_up_groups = [state]() -> std::expected<void, Error> {
+        state->bridge_over_groups();
         return {};
       },
       .web_view_bridge = [state](const WindowSetup& setup) { return web_view_bridge(state, setup); },

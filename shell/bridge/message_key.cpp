@@ -4,7 +4,7 @@
 
 #include "shell/bridge/names.h"
 #include "web/ascii.h"
-#include "web/utf8.h"
+#include "web/json_string.h"
 
 namespace novra::shell {
 namespace {
@@ -138,80 +138,13 @@ class KeyScan {
   // A string at the position; its UTF-8 bytes, escapes decoded, go to take_byte.
   template <typename TakeByte>
   std::expected<void, Error> read_string(TakeByte take_byte) {
-    ++position_;  // the opening quote
-    while (position_ < text_.size()) {
-      const char c = text_[position_];
-      if (c == '"') {
-        ++position_;
-        return {};
-      }
-      if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
-      if (c != '\\') {
-        take_byte(c);
-        ++position_;
-        continue;
-      }
-      if (++position_ == text_.size()) break;
-      const char escape = text_[position_++];
-      switch (escape) {
-        case '"':
-        case '\\':
-        case '/':
-          take_byte(escape);
-          break;
-        case 'b':
-          take_byte('\b');
-          break;
-        case 'f':
-          take_byte('\f');
-          break;
-        case 'n':
-          take_byte('\n');
-          break;
-        case 'r':
-          take_byte('\r');
-          break;
-        case 't':
-          take_byte('\t');
-          break;
-        case 'u': {
-          auto unit = hex_unit();
-          if (!unit) return std::unexpected(unit.error());
-          char32_t code_point = *unit;
-          if (code_point >= 0xD800 && code_point <= 0xDBFF && text_.substr(position_, 2) == "\\u") {
-            const std::size_t before = position_;
-            position_ += 2;
-            auto low = hex_unit();
-            if (!low) return std::unexpected(low.error());
-            if (*low >= 0xDC00 && *low <= 0xDFFF) {
-              code_point = 0x10000 + ((code_point - 0xD800) << 10) + (*low - 0xDC00);
-            } else {
-              position_ = before;
-            }
-          }
-          if (code_point >= 0xD800 && code_point <= 0xDFFF) code_point = 0xFFFD;
-          std::string encoded;
-          web::append_utf8(encoded, code_point);
-          for (const char byte : encoded) take_byte(byte);
-          break;
-        }
-        default:
-          return fail("unknown escape in a string");
-      }
+    auto end = web::decode_json_string(text_, position_ + 1, take_byte);
+    if (!end) {
+      position_ = end.error().position;
+      return fail(end.error().what);
     }
-    return fail("unterminated string");
-  }
-
-  std::expected<char32_t, Error> hex_unit() {
-    if (text_.size() - position_ < 4) return fail("\\u needs four hexadecimal digits");
-    char32_t unit = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char digit = text_[position_ + i];
-      if (!web::is_ascii_hex_digit(digit)) return fail("\\u needs four hexadecimal digits");
-      unit = unit * 16 + static_cast<char32_t>(web::ascii_hex_digit_value(digit));
-    }
-    position_ += 4;
-    return unit;
+    position_ = *end;
+    return {};
   }
 
   // A number, true, false or null.

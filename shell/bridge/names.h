@@ -5,15 +5,17 @@
 
 #include <string_view>
 
-namespace novra::shell {
+#include "shell/joined_text.h"
 
-// The application identifier: the desktop's name for the program and its data folder's name.
-inline constexpr std::string_view kApplicationIdentifier = "com.novra.wallet";
+namespace novra::shell {
 
 // Own origin: the reserved host word and the internal address prefix every request is rewritten
 // to. The form pages see is each system's (shell/own_origin_base.h).
 inline constexpr std::string_view kOwnSchemeWord = "novra";
-inline constexpr std::string_view kOwnOriginInternalPrefix = "novra://localhost";
+inline constexpr std::string_view kSchemeSeparator = "://";
+inline constexpr std::string_view kLocalHost = "localhost";
+inline constexpr std::string_view kOwnOriginInternalPrefix =
+    JoinedText<kOwnSchemeWord, kSchemeSeparator, kLocalHost>::value;
 
 // Bridge requests travel under this scheme; bridge messages under the handler of the same name.
 inline constexpr std::string_view kBridgeScheme = "ipc";

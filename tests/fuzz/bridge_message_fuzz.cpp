@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "context/permission_table.h"
+#include "context/app_context.h"
 #include "shell/bridge/bridge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace novra::shell;
-  static const novra::context::PermissionTable table = novra::context::build_permission_table();
-  static Bridge bridge(std::string("0123456789abcdefghij"), table, make_builtin_command_registry());
+  static const novra::context::AppContext app = novra::context::build_app_context();
+  static Bridge bridge(std::string("0123456789abcdefghij"), app.permissions,
+                       make_builtin_command_registry(app));
   static const WebViewIdentity main_view{.window_label = "main", .webview_label = "main"};
   static constexpr std::string_view kPages[] = {"http://localhost:8081/", "novra://localhost/", "about:blank",
                                                 ""};

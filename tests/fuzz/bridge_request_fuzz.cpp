@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "context/permission_table.h"
+#include "context/app_context.h"
 #include "shell/bridge/bridge.h"
 
 namespace {
@@ -42,9 +42,9 @@ class ArgumentsGroup final : public novra::shell::CommandGroup {
 };
 
 // A bridge that grants every call, so calls reach the groups.
-novra::shell::Bridge granting_bridge() {
+novra::shell::Bridge granting_bridge(const novra::context::AppContext& app) {
   using namespace novra::shell;
-  CommandRegistry registry = make_builtin_command_registry();
+  CommandRegistry registry = make_builtin_command_registry(app);
   registry.add("args", std::make_unique<ArgumentsGroup>());
   return Bridge(
       std::string(kKey),
@@ -58,9 +58,9 @@ novra::shell::Bridge granting_bridge() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace novra::shell;
-  static const novra::context::PermissionTable table = novra::context::build_permission_table();
-  static Bridge refusing(std::string(kKey), table, make_builtin_command_registry());
-  static Bridge granting = granting_bridge();
+  static const novra::context::AppContext app = novra::context::build_app_context();
+  static Bridge refusing(std::string(kKey), app.permissions, make_builtin_command_registry(app));
+  static Bridge granting = granting_bridge(app);
   static const WebViewIdentity main_view{.window_label = "main", .webview_label = "main"};
 
   std::string_view input(reinterpret_cast<const char*>(data), size);

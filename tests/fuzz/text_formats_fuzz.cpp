@@ -33,7 +33,6 @@ void check_glob(std::string_view input) {
   const std::string_view pattern = input.substr(0, split);
   const std::string_view label =
       split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
-  (void)novra::web::validate_glob(pattern);
   (void)novra::web::glob_match(pattern, label);
   // Every label matches itself once each special character is made literal.
   std::string literal;

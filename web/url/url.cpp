@@ -125,13 +125,6 @@ std::string Url::hash() const {
   return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string();
 }
 
-std::expected<void, Error> Url::set_href(std::string_view value) {
-  auto parsed = parse_url(value);
-  if (!parsed) return std::unexpected(std::move(parsed.error()));
-  *this = std::move(*parsed);
-  return {};
-}
-
 // https://url.spec.whatwg.org/#dom-url-protocol
 void Url::set_protocol(std::string_view value) {
   std::string input(value);

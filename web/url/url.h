@@ -17,9 +17,6 @@ namespace novra::web {
 
 class Url {
  public:
-  // URL API "href" setter: replaces the whole record when value parses, else changes nothing.
-  std::expected<void, Error> set_href(std::string_view value);
-
   // Serialisation ("href"), optionally without the fragment.
   std::string href(bool exclude_fragment = false) const;
   // ASCII serialisation of the origin: "scheme://host[:port]" for tuple origins, "null" for opaque ones.

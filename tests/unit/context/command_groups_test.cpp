@@ -53,7 +53,6 @@ TEST(CommandGroups, TableAndPermissionVocabularyAgree) {
   std::set<std::string_view> permission_sets;
   for (const auto& group : kCommandGroups) {
     EXPECT_TRUE(names.insert(group.name).second) << "twice: " << group.name;
-    EXPECT_EQ(find_command_group(group.name), &group);
     if (group.permission_set.empty()) continue;
     EXPECT_TRUE(permission_sets.insert(group.permission_set).second) << "twice: " << group.permission_set;
     EXPECT_NE(find_manifest(shell_permission_manifests(), group.permission_set), nullptr)
@@ -64,7 +63,6 @@ TEST(CommandGroups, TableAndPermissionVocabularyAgree) {
     if (entry.group_key == "core") continue;
     EXPECT_TRUE(permission_sets.contains(entry.group_key)) << entry.group_key;
   }
-  EXPECT_EQ(find_command_group("plugin"), nullptr);
   EXPECT_EQ(find_command_group_by_permission_set(""), nullptr);
 }
 

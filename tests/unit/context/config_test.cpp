@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "context/main_window.h"
+#include "context/program_identity.h"
 #include "tests/support/window_record.h"
 
 namespace novra::context {
@@ -23,9 +24,9 @@ TEST(Config, SecuritySetsNoPolicyHeadersOrCapabilities) {
 
 TEST(Config, IdentityBuildAndBundleGroups) {
   const Config config = build_config();
-  EXPECT_EQ(config.identity.identifier, "com.novra.wallet");
-  EXPECT_EQ(config.identity.product_name, "NOVRA Wallet");
-  EXPECT_EQ(config.identity.version, "1.0.0");
+  EXPECT_EQ(config.identity.identifier, kApplicationIdentifier);
+  EXPECT_EQ(config.identity.product_name, kProductName);
+  EXPECT_EQ(config.identity.version, kProgramVersion);
   EXPECT_FALSE(config.app.global_interface_object);
   EXPECT_FALSE(config.app.tray_icon.has_value());
   const auto* content = std::get_if<ContentFolder>(&config.build.frontend_dist.value());

@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "context/program_identity.h"
+
 namespace novra::context {
 namespace {
 
-TEST(PackageInfo, VersionIsParsedAsOneZeroZero) {
+// The project's version reads as a plain release version.
+TEST(PackageInfo, VersionIsTheProjectVersion) {
   const PackageInfo info = build_package_info();
-  EXPECT_EQ(info.version.major, 1u);
-  EXPECT_EQ(info.version.minor, 0u);
-  EXPECT_EQ(info.version.patch, 0u);
+  EXPECT_EQ(info.version.to_string(), kProgramVersion);
   EXPECT_TRUE(info.version.pre_release.empty());
   EXPECT_TRUE(info.version.build.empty());
-  EXPECT_EQ(info.authors, "NOVRA");
-  EXPECT_EQ(info.description, "NOVRA Wallet");
-  EXPECT_EQ(info.package_name, "novra-wallet");
+  EXPECT_EQ(info.name, kProductName);
+  EXPECT_EQ(info.authors, kAuthors);
+  EXPECT_EQ(info.package_name, kPackageName);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "context/app_context.h"
 #include "context/main_window.h"
+#include "context/program_identity.h"
 #include "tests/support/window_record.h"
 #include "web/url/url.h"
 
@@ -92,7 +93,7 @@ TEST(ShellConfigFrom, TheProgramsContext) {
   const auto context = context::build_app_context();
   const auto config = shell_config_from(context);
   ASSERT_TRUE(config) << config.error().message;
-  EXPECT_EQ(config->identifier, "com.novra.wallet");
+  EXPECT_EQ(config->identifier, context::kApplicationIdentifier);
   EXPECT_FALSE(config->fixed_runtime_path);
   ASSERT_EQ(config->windows.size(), 1u);
   const auto& main = config->windows[0];

@@ -54,9 +54,8 @@ class WindowShellTest : public ::testing::Test {
 
   BridgeHooks recording_bridge() {
     return {
-        .register_group = [this](std::string_view group) { registered_groups.emplace_back(group); },
-        .initialise_groups = [this]() -> std::expected<void, Error> {
-          platform.log.emplace_back("initialise_groups");
+        .set_up_groups = [this]() -> std::expected<void, Error> {
+          platform.log.emplace_back("set_up_groups");
           if (group_failure) return std::unexpected(*group_failure);
           return {};
         },
@@ -82,16 +81,13 @@ class WindowShellTest : public ::testing::Test {
   TemporaryFolder folder;
   FakePlatform platform;
   ShellConfig config;
-  std::vector<std::string> registered_groups;
   std::optional<Error> group_failure;
 };
 
-TEST_F(WindowShellTest, SetUpRegistersGroupsInOrderThenInitialisesThem) {
+TEST_F(WindowShellTest, SetUpMakesTheEventLoopThenTheGroups) {
   auto shell = make_shell();
   ASSERT_TRUE(shell.set_up());
-  EXPECT_THAT(registered_groups, ElementsAre("path", "event", "window", "webview", "app", "resources",
-                                             "image", "menu", "channel"));
-  EXPECT_THAT(platform.log, ElementsAre("create_event_loop", "engine_version", "initialise_groups"));
+  EXPECT_THAT(platform.log, ElementsAre("create_event_loop", "engine_version", "set_up_groups"));
   EXPECT_TRUE(shell.runtime_installed());
   EXPECT_THAT(shell.arguments(), ElementsAre("--ignored", "argument"));
 }

@@ -92,15 +92,5 @@ TEST(Glob, ManyStarsDoNotBlowUp) {
   EXPECT_TRUE(glob_match(pattern, text + "b"));
 }
 
-TEST(Glob, ValidationFlagsWhatMatchesLiterallyByAccident) {
-  for (std::string_view good : {"main", "*", "win-[0-9]?", "[!a-z]*", "\\[x\\]", "[]]", "[α-ω]"})
-    EXPECT_TRUE(validate_glob(good).has_value()) << good;
-  for (std::string_view bad : {"[abc", "[", "[z-a]", "x\\", "\xFF*"}) {
-    auto result = validate_glob(bad);
-    ASSERT_FALSE(result.has_value()) << bad;
-    EXPECT_FALSE(result.error().message.empty());
-  }
-}
-
 }  // namespace
 }  // namespace novra::web

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "context/package_info.h"
+#include "context/program_identity.h"
 #include "context/window_icon.h"
 #include "tests/win32/host/pe_resources.h"
 
@@ -159,19 +161,22 @@ TEST_F(ExecutableResources, IconDecodesToTheWindowIconPixels) {
 TEST_F(ExecutableResources, VersionBlockHasTheFixedPartAndExactlyFiveStrings) {
   const ResourceEntry* version = find(kVersion, 1);
   ASSERT_NE(version, nullptr);
-  EXPECT_EQ(version->bytes.size(), 484u);
   auto root = read_version_node(version->bytes);
   ASSERT_TRUE(root.has_value()) << root.error();
   EXPECT_EQ(root->key, u"VS_VERSION_INFO");
 
+  // The program's version as major.minor and patch.0, in the file and product fields.
+  const auto program = context::build_package_info().version;
+  const auto version_high = static_cast<std::uint32_t>((program.major << 16) | program.minor);
+  const auto version_low = static_cast<std::uint32_t>(program.patch << 16);
   const std::vector<std::uint8_t>& fixed = root->value;
   ASSERT_EQ(fixed.size(), 52u);
   EXPECT_EQ(u32(fixed, 0), 0xFEEF04BDu);   // signature
   EXPECT_EQ(u32(fixed, 4), 0x00010000u);   // structure version 1.0
-  EXPECT_EQ(u32(fixed, 8), 0x00010000u);   // file version 1.0
-  EXPECT_EQ(u32(fixed, 12), 0u);           //              .0.0
-  EXPECT_EQ(u32(fixed, 16), 0x00010000u);  // product version 1.0
-  EXPECT_EQ(u32(fixed, 20), 0u);           //                 .0.0
+  EXPECT_EQ(u32(fixed, 8), version_high);  // file version
+  EXPECT_EQ(u32(fixed, 12), version_low);
+  EXPECT_EQ(u32(fixed, 16), version_high);  // product version
+  EXPECT_EQ(u32(fixed, 20), version_low);
   EXPECT_EQ(u32(fixed, 24), 0x3Fu);        // flags mask
   EXPECT_EQ(u32(fixed, 28), 0u);           // flags
   EXPECT_EQ(u32(fixed, 32), 0x00040004u);  // VOS_NT_WINDOWS32
@@ -186,12 +191,13 @@ TEST_F(ExecutableResources, VersionBlockHasTheFixedPartAndExactlyFiveStrings) {
   ASSERT_EQ(strings.children.size(), 1u);
   const VersionNode& table = strings.children[0];
   EXPECT_EQ(table.key, u"000004b0");
+  const std::u16string version_text(context::kProgramVersion.begin(), context::kProgramVersion.end());
   const std::vector<std::pair<std::u16string, std::u16string>> expected = {
       {u"CompanyName", u"NOVRA"},
       {u"FileDescription", u"NOVRA Wallet"},
-      {u"FileVersion", u"1.0.0"},
+      {u"FileVersion", version_text},
       {u"ProductName", u"NOVRA Wallet"},
-      {u"ProductVersion", u"1.0.0"}};
+      {u"ProductVersion", version_text}};
   std::vector<std::pair<std::u16string, std::u16string>> found;
   for (const VersionNode& entry : table.children) {
     EXPECT_EQ(entry.type, 1) << "a text value";

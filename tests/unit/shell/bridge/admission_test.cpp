@@ -9,6 +9,7 @@
 #include "context/permission_table.h"
 #include "shell/bridge/bridge.h"
 #include "shell/bridge/data_channel.h"
+#include "tests/support/program_context.h"
 
 namespace novra::shell {
 namespace {
@@ -46,7 +47,7 @@ class ChattyGroup final : public CommandGroup {
 class GrantedDispatch : public ::testing::Test {
  protected:
   GrantedDispatch() {
-    CommandRegistry registry = make_builtin_command_registry();
+    CommandRegistry registry = make_builtin_command_registry(test_support::program_context());
     auto channel = std::make_unique<DataChannelGroup>();
     channel_ = channel.get();
     registry.add("channel", std::move(channel));
@@ -107,19 +108,6 @@ TEST_F(GrantedDispatch, EachSinkRepliesAtMostOnce) {
   EXPECT_EQ(replies[0].json, "1");
 }
 
-TEST_F(GrantedDispatch, OwnCommandHandlerAnswers) {
-  bridge_->set_own_command_handler([](const BridgeCall& call, ReplySink& sink) {
-    if (call.command_key != "greet") return false;
-    sink.reply(Reply::success(std::string(R"("hello")")));
-    return true;
-  });
-  const auto greeted = replies_to(*bridge_, call_of("greet"));
-  ASSERT_EQ(greeted.size(), 1u);
-  EXPECT_EQ(greeted[0].kind, Reply::Kind::success_json);
-  EXPECT_EQ(greeted[0].json, R"("hello")");
-  EXPECT_EQ(replies_to(*bridge_, call_of("other"))[0].json, R"("Command other not found")");
-}
-
 // Each platform's engine shows the program's own pages in one form; the other form is an
 // ordinary address there (on Linux, "http://novra.localhost:8081" is any loopback server).
 TEST(Admission, CallerClassificationPerPlatform) {
@@ -147,7 +135,8 @@ TEST(Admission, CallerClassificationPerPlatform) {
   const auto table = context::build_permission_table();
   for (const auto& [form, name] :
        {std::pair{OwnOriginForm::custom_scheme, "linux"}, std::pair{OwnOriginForm::http_host, "windows"}}) {
-    Bridge bridge(std::string(kKey), table, make_builtin_command_registry(), form);
+    Bridge bridge(std::string(kKey), table, make_builtin_command_registry(test_support::program_context()),
+                  form);
     for (const Case& c : cases) {
       const bool local = form == OwnOriginForm::custom_scheme ? c.local_on_linux : c.local_on_windows;
       const auto caller = web::parse_url(c.caller);
@@ -217,7 +206,7 @@ TEST(Admission, OwnCommandManifestBringsLocalOwnCommandsUnderTheCheck) {
       [](std::string_view, const WebViewIdentity&, const context::CallerOrigin&) {
         return AccessDecision{.granted = false, .own_command_manifest = true};
       },
-      make_builtin_command_registry(), OwnOriginForm::custom_scheme);
+      make_builtin_command_registry(test_support::program_context()), OwnOriginForm::custom_scheme);
   const auto replies = replies_to(bridge, call_of("greet", "novra://localhost/"));
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].json, R"("Command greet not allowed by ACL")");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "context/permission_table.h"
+#include "tests/support/program_context.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ std::string long_key() {
 
 TEST(BridgeMessageGate, AMessageWithoutTheKeyCostsNoCopyOfItself) {
   context::PermissionTable table = context::build_permission_table();
-  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(), OwnOriginForm::custom_scheme};
+  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(test_support::program_context()),
+                OwnOriginForm::custom_scheme};
   const std::string messages[] = {
       deeply_nested(""),     deeply_nested(R"("invokeKey":"wrong",)"),
       long_text(""),         long_text(R"("invokeKey":"wrong",)"),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "context/app_context.h"
 #include "context/command_groups.h"
 #include "shell/bridge/names.h"
 
@@ -21,24 +22,28 @@ std::string outcome(CommandGroup& group, std::string_view command) {
   return replied;
 }
 
-// The registry the program's set-up builds is the one tests, benchmarks and fuzz targets use:
-// the table's registered groups in its order, each with the handler the table names.
+// The registry of the program's groups: the group table's registered rows in its order (the
+// data channel last, after the built-in groups), each with the handler its row names.
 TEST(CommandRegistry, TheGroupTableRegistered) {
-  CommandRegistry registry = make_builtin_command_registry();
-  EXPECT_EQ(registry.names(), (std::vector<std::string>{"path", "event", "window", "webview", "app",
-                                                        "resources", "image", "menu", "channel"}));
+  const auto app = context::build_app_context();
+  CommandRegistry registry = make_builtin_command_registry(app);
 
+  std::vector<std::string> registered;
   for (const auto& group : context::kCommandGroups) {
-    if (group.handler != context::GroupHandler::inert) continue;
+    if (group.handler == context::GroupHandler::not_registered) {
+      EXPECT_EQ(make_builtin_group(group, app), nullptr) << group.name;
+      EXPECT_EQ(registry.find(group.name), nullptr) << group.name;
+      continue;
+    }
+    registered.emplace_back(group.name);
     ASSERT_NE(registry.find(group.name), nullptr) << group.name;
+    if (group.handler != context::GroupHandler::inert) continue;
     EXPECT_EQ(outcome(*registry.find(group.name), "set_title"), "not handled") << group.name;
     EXPECT_EQ(outcome(*registry.find(group.name), "fetch"), "not handled") << group.name;
   }
+  EXPECT_EQ(registry.names(), registered);
+  EXPECT_EQ(registry.names().back(), context::kChannelGroup);
   EXPECT_EQ(outcome(*registry.find(context::kChannelGroup), "fetch"), R"("data not found")");
-  EXPECT_EQ(registry.find("tray"), nullptr);
-  EXPECT_EQ(make_builtin_group("tray"), nullptr);
-  EXPECT_EQ(make_builtin_group("plugin"), nullptr);
-  EXPECT_EQ(make_builtin_group(""), nullptr);
 }
 
 }  // namespace

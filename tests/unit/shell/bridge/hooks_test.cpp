@@ -29,11 +29,9 @@ TEST(ProgramSetUp, RealBridgeHooksGiveTheWebViewItsSchemesAndScriptsInOrder) {
   window.first_address = "http://localhost:8081/";
   config.windows = {window};
   {
-    WindowShell shell(
-        platform, ShellBuilder{.invoke_key = "01234567890123456789", .bridge_script = "/* start */"}, config,
-        make_bridge_hooks("01234567890123456789", context.permissions, context.assets,
-                          context.config.app.security.pattern),
-        {});
+    WindowShell shell(platform,
+                      ShellBuilder{.invoke_key = "01234567890123456789", .bridge_script = "/* start */"},
+                      config, make_bridge_hooks("01234567890123456789", context), {});
     ASSERT_TRUE(shell.set_up());
     ASSERT_TRUE(shell.create_windows());
   }
@@ -78,9 +76,8 @@ TEST(ProgramSetUp, OwnOriginAnswersWithTheStartPageForTheMainWindow) {
   const auto context = context::build_app_context();
   const auto config = shell_config_from(context);
   ASSERT_TRUE(config);
-  auto hooks = make_bridge_hooks("01234567890123456789", context.permissions, context.assets);
-  hooks.register_group("channel");
-  ASSERT_TRUE(hooks.initialise_groups());
+  auto hooks = make_bridge_hooks("01234567890123456789", context);
+  ASSERT_TRUE(hooks.set_up_groups());
   auto bridge = hooks.web_view_bridge(config->windows.at(0));
   const auto page =
       bridge.schemes.at(0).handler({.method = "GET", .url = "novra://localhost/", .headers = {}, .body = {}});

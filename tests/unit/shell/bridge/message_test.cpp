@@ -7,6 +7,7 @@
 
 #include "context/permission_table.h"
 #include "shell/bridge/bridge.h"
+#include "tests/support/program_context.h"
 
 namespace novra::shell {
 namespace {
@@ -28,7 +29,8 @@ class BridgeMessages : public ::testing::Test {
   }
 
   context::PermissionTable table = context::build_permission_table();
-  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(), OwnOriginForm::custom_scheme};
+  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(test_support::program_context()),
+                OwnOriginForm::custom_scheme};
 };
 
 TEST_F(BridgeMessages, RepliesRunTheCallbackRunner) {

@@ -8,6 +8,7 @@
 #include "context/permission_table.h"
 #include "shell/bridge/bridge.h"
 #include "shell/bridge/names.h"
+#include "tests/support/program_context.h"
 
 namespace novra::shell {
 namespace {
@@ -61,7 +62,8 @@ void expect_answer(const Answer& actual, const Answer& expected) {
 class BridgeRequests : public ::testing::Test {
  protected:
   context::PermissionTable table = context::build_permission_table();
-  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(), OwnOriginForm::custom_scheme};
+  Bridge bridge{std::string(kKey), table, make_builtin_command_registry(test_support::program_context()),
+                OwnOriginForm::custom_scheme};
 };
 
 TEST_F(BridgeRequests, MethodAndWebviewGates) {

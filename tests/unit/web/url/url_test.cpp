@@ -135,15 +135,6 @@ TEST(StateOverride, OpaquePathOnAnEmptyRecord) {
   EXPECT_EQ(url.pathname(), "text plain ");
 }
 
-TEST(SetHref, ReplacesOnlyOnSuccess) {
-  auto url = parse_url("https://example.com/a");
-  ASSERT_TRUE(url);
-  EXPECT_FALSE(url->set_href("no scheme"));
-  EXPECT_EQ(url->href(), "https://example.com/a");
-  EXPECT_TRUE(url->set_href("sc:opaque"));
-  EXPECT_EQ(url->href(), "sc:opaque");
-}
-
 TEST(HostileInput, LongInputsStayBounded) {
   // Long runs that each loop of the parser meets; the results are exact, so nothing is lost.
   const std::string digits(100000, '9');
