@@ -39,8 +39,11 @@ def accessible_tree(bus, session, pid):
     """The program's application name and its [role, name, depth] nodes, or None before it has
     joined the registry."""
     environment = {**session.profile.environment(session.display), "DBUS_SESSION_BUS_ADDRESS": bus.address}
-    result = subprocess.run([sys.executable, TREE_READER, str(pid)], env=environment, capture_output=True,
-                            text=True, timeout=60)
+    try:
+        result = subprocess.run([sys.executable, TREE_READER, str(pid)], env=environment, capture_output=True,
+                                text=True, timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the AT-SPI registry did not answer within 30 s")
     check(result.returncode == 0, f"reading the accessible tree failed: {result.stderr}")
     return json.loads(result.stdout)
 
