@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -61,6 +61,13 @@ class Callers : public ::testing::Test {
     return caller;
   }
 
+  std::vector<FileDescriptor> connect_silent_callers(std::size_t count) {
+    std::vector<FileDescriptor> callers;
+    callers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) callers.push_back(connect_caller());
+    return callers;
+  }
+
   // Runs the main loop until done() holds; false if it does not within 20 s.
   static bool run_until(const std::function<bool()>& done) {
     const auto give_up = std::chrono::steady_clock::now() + 20s;
@@ -99,8 +106,7 @@ bool open_and_unanswered(const FileDescriptor& caller) {
 
 TEST_F(Callers, SilentCallersHoldUpNeitherTheLoopNorALaterStart) {
   SecondStartCallers callers(listener(), record_starts(), {.at_once = 8, .silence = 60s});
-  std::vector<FileDescriptor> silent;
-  for (int i = 0; i < 5; ++i) silent.push_back(connect_caller());
+  const std::vector<FileDescriptor> silent = connect_silent_callers(5);
   const FileDescriptor later = connect_caller("present host;1_TIME2\n");
   ASSERT_TRUE(run_until([&] { return !tokens_.empty(); })) << "the later start was never taken";
   EXPECT_EQ(tokens_, std::vector<std::string>{"host;1_TIME2"});
@@ -138,8 +144,7 @@ TEST_F(Callers, WhatIsNoStartIsLetGoUnanswered) {
 TEST_F(Callers, TheLongestWaitingGiveWayAndTheSilentAreLetGo) {
   {
     SecondStartCallers callers(listener(), record_starts(), {.at_once = 3, .silence = 60s});
-    std::vector<FileDescriptor> silent;
-    for (int i = 0; i < 5; ++i) silent.push_back(connect_caller());
+    const std::vector<FileDescriptor> silent = connect_silent_callers(5);
     ASSERT_TRUE(run_until([&] { return heard(silent[0]).ended && heard(silent[1]).ended; }));
     for (int i = 2; i < 5; ++i) EXPECT_TRUE(open_and_unanswered(silent[i])) << i;
     // A start beyond the limit is still taken: the longest waiting caller makes room.
