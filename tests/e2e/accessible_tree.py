@@ -14,7 +14,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-# The page's own tree lies in the engine's web process, under its own application.
+# Deeper than the windows' widgets and the page's first levels, which is all the checks read.
 MAX_DEPTH = 30
 
 
