@@ -17,6 +17,7 @@ test_packages=(
   clang-16 libclang-rt-16-dev llvm clang-format clang-tidy-16
   xvfb xauth x11-utils x11-apps netpbm xdotool sway wtype
   desktop-file-utils appstream python3 nodejs
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   dpkg-dev lintian
 )
 windows_packages=(

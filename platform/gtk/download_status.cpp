@@ -5,6 +5,10 @@
 
 namespace novra::platform {
 
+const char* download_close_action(DownloadStage stage) {
+  return stage == DownloadStage::running ? "Cancel download" : "Clear";
+}
+
 std::string readable_size(std::uint64_t bytes) {
   if (bytes == 1) return "1 byte";
   if (bytes < 1000) return std::to_string(bytes) + " bytes";

@@ -20,6 +20,9 @@ struct DownloadProgress {
 // "1.2 MB of 3.4 MB", "Done, 3.4 MB", "Failed: No space left on device".
 std::string download_status_text(const DownloadProgress& progress);
 
+// What the row's close button does at this stage, as its tooltip and accessible name say it.
+const char* download_close_action(DownloadStage stage);
+
 // A byte count as people read it, in decimal units: "512 bytes", "1.5 kB", "3.4 MB".
 std::string readable_size(std::uint64_t bytes);
 

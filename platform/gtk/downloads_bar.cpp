@@ -140,7 +140,10 @@ class DownloadsBar::Row {
     const bool done = progress.stage == DownloadStage::done;
     gtk_widget_set_visible(open_.get(), done);
     gtk_widget_set_visible(folder_.get(), done);
-    gtk_widget_set_tooltip_text(close_.get(), progress.stage == DownloadStage::running ? "Cancel" : "Clear");
+    // An icon alone says nothing to a screen reader, which would otherwise read the icon's name.
+    const char* close_action = download_close_action(progress.stage);
+    gtk_widget_set_tooltip_text(close_.get(), close_action);
+    atk_object_set_name(gtk_widget_get_accessible(close_.get()), close_action);
   }
 
   void show_status(const std::string& text, bool error) {

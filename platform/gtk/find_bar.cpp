@@ -7,9 +7,13 @@ namespace {
 
 constexpr guint kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 
-GtkWidget* icon_button(const char* icon, const char* tooltip) {
+constexpr const char* kFieldName = "Find in page";
+
+// Named for what it does: a screen reader would otherwise read the icon's name ("Up").
+GtkWidget* icon_button(const char* icon, const char* name) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
-  gtk_widget_set_tooltip_text(button, tooltip);
+  gtk_widget_set_tooltip_text(button, name);
+  atk_object_set_name(gtk_widget_get_accessible(button), name);
   gtk_widget_set_focus_on_click(button, FALSE);
   return button;
 }
@@ -30,6 +34,8 @@ FindBar::FindBar(WebKitWebView* web_view)
   entry_ = adopt(gtk_search_entry_new());
   GtkWidget* entry = entry_.get();
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 24);
+  gtk_entry_set_placeholder_text(GTK_ENTRY(entry), kFieldName);
+  atk_object_set_name(gtk_widget_get_accessible(entry), kFieldName);
   GtkWidget* previous = buttons_.emplace_back(adopt(icon_button("go-up-symbolic", "Previous match"))).get();
   GtkWidget* next = buttons_.emplace_back(adopt(icon_button("go-down-symbolic", "Next match"))).get();
   GtkWidget* close = buttons_.emplace_back(adopt(icon_button("window-close-symbolic", "Close"))).get();

@@ -54,6 +54,18 @@ std::string activation_token() {
   return {};
 }
 
+const char* application_name(AtkObject*) {
+  return g_get_application_name();
+}
+
+// GTK names the accessible application after the program name, which is the identifier (the
+// window's class is made from it), whatever name the accessible is given: a screen reader
+// should say the application's name.
+void name_accessible_application() {
+  if (AtkObject* root = atk_get_root(); root != nullptr)
+    ATK_OBJECT_GET_CLASS(root)->get_name = application_name;
+}
+
 }  // namespace
 
 bool GtkPlatform::is_main_thread() const {
@@ -113,12 +125,14 @@ std::expected<ProfileClaim, Error> GtkPlatform::claim_profile(const std::filesys
 std::expected<void, Error> GtkPlatform::initialise_toolkit() {
   if (toolkit_ready_) return {};
   g_set_prgname(kDesktopApplicationId);
+  g_set_application_name(kDesktopApplicationName);
   // No argument vector: the program's command line changes nothing, not even GTK's options.
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(Error{"cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)"});
   }
   // After initialisation: GTK derives a capitalised class from the program name while it starts.
   gdk_set_program_class(kDesktopApplicationId);
+  name_accessible_application();
   toolkit_ready_ = true;
   return {};
 }

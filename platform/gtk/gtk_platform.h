@@ -14,6 +14,8 @@ namespace novra::platform {
 // The name under which the desktop knows the program: the window's class, the desktop
 // entry's file name and StartupWMClass, the AppStream id.
 inline constexpr const char* kDesktopApplicationId = context::kApplicationIdentifier.data();
+// The name people know it by, which assistive technologies read as the application's.
+inline constexpr const char* kDesktopApplicationName = context::kProductName.data();
 
 class GtkPlatform final : public Platform {
  public:

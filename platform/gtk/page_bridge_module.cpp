@@ -41,8 +41,9 @@ std::filesystem::path module_folder_for(const std::filesystem::path& executable,
   return executable.parent_path().parent_path() / NOVRA_PAGE_BRIDGE_FOLDER;
 }
 
-std::expected<void, Error> check_module_folder(const std::filesystem::path& folder,
-                                               std::string_view module_file, unsigned user_id) {
+std::expected<CheckedModuleFolder, Error> check_module_folder(const std::filesystem::path& folder,
+                                                              std::string_view module_file,
+                                                              unsigned user_id) {
   const std::string refused = "refusing the page bridge module folder " + folder.string() + ": ";
   std::error_code error;
   const std::filesystem::path real = std::filesystem::canonical(folder, error);
@@ -88,24 +89,20 @@ std::expected<void, Error> check_module_folder(const std::filesystem::path& fold
   }
   if (writable_by_others(status))
     return std::unexpected(Error{refused + module.string() + " is writable by other users"});
-  return {};
+  return CheckedModuleFolder(real);
 }
 
-std::expected<std::filesystem::path, Error> page_bridge_module_folder() {
+std::expected<CheckedModuleFolder, Error> page_bridge_module_folder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
   if (error) return std::unexpected(Error{"cannot tell where the program lies: " + error.message()});
   const std::filesystem::path build_tree = std::filesystem::weakly_canonical(NOVRA_BUILD_TREE, error);
-  const std::filesystem::path folder =
-      module_folder_for(program, error ? std::filesystem::path() : build_tree);
-  if (auto checked = check_module_folder(folder, kModuleFile, geteuid()); !checked) {
-    return std::unexpected(checked.error());
-  }
-  return folder;
+  return check_module_folder(module_folder_for(program, error ? std::filesystem::path() : build_tree),
+                             kModuleFile, geteuid());
 }
 
-void BridgePages::attach(WebKitWebContext* context, const std::filesystem::path& folder) {
-  webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+void BridgePages::attach(WebKitWebContext* context, const CheckedModuleFolder& folder) {
+  webkit_web_context_set_web_extensions_directory(context, folder.path().c_str());
   // The context keeps the connection for its life, which this object outlives.
   g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_initialise), this);
 }

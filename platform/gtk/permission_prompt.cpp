@@ -5,6 +5,7 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/gobject_ref.h"
+#include "web/ascii.h"
 
 namespace novra::platform {
 namespace {
@@ -51,6 +52,14 @@ const char* wish(PermissionKind kind) {
       return "Know your location";
   }
   return "";
+}
+
+// What the prompt asks, in one sentence: its accessible name, in place of the message dialog's
+// "Question".
+std::string question(const std::string& origin, PermissionKind kind) {
+  std::string wished = wish(kind);
+  wished.front() = web::to_ascii_lower(wished.front());
+  return "Allow " + origin + " to " + wished + "?";
 }
 
 std::string origin_text(WebKitSecurityOrigin* origin) {
@@ -113,6 +122,10 @@ void ask(WebKitWebView* web_view, WebKitPermissionRequest* request, PermissionAn
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s wants to", origin.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", wish(kind));
   gtk_window_set_title(GTK_WINDOW(dialog), "Permission request");
+  // A dialog that waits for an answer, not an alert that only informs.
+  AtkObject* accessible = gtk_widget_get_accessible(dialog);
+  atk_object_set_role(accessible, ATK_ROLE_DIALOG);
+  atk_object_set_name(accessible, question(origin, kind).c_str());
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Block", GTK_RESPONSE_REJECT, "_Allow", GTK_RESPONSE_ACCEPT,
                          nullptr);
   auto* prompt = new Prompt{retain(request), &answers, std::move(origin), kind};

@@ -1,7 +1,6 @@
 #include "platform/gtk/profile_owner.h"
 
 #include <fcntl.h>
-#include <glib-unix.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/gtk/callback_guard.h"
 #include "platform/gtk/second_start.h"
 
 namespace novra::platform {
@@ -26,8 +24,6 @@ constexpr const char* kSocketName = "program.socket";
 constexpr auto kClaimTime = std::chrono::seconds(15);
 constexpr int kAnswerMilliseconds = 3000;
 constexpr auto kRoundPause = std::chrono::milliseconds(25);
-// How long the running program waits for a caller's line.
-constexpr int kCallerMilliseconds = 1000;
 
 Error system_error(const std::string& what) {
   return Error{what + ": " + std::strerror(errno)};
@@ -60,12 +56,6 @@ std::expected<FileDescriptor, Error> open_private_folder(const std::filesystem::
     return std::unexpected(system_error("cannot make " + folder.string() + " private"));
   }
   return fd;
-}
-
-bool same_user(int connection) {
-  ucred peer{};
-  socklen_t size = sizeof(peer);
-  return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
 // Reads up to one line end or the cap, waiting at most milliseconds in all.
@@ -161,28 +151,10 @@ std::expected<ProfileClaim, Error> ProfileOwner::claim(const std::filesystem::pa
 }
 
 ProfileOwner::ProfileOwner(FileDescriptor lock, FileDescriptor listener, SecondStartHandler on_second_start)
-    : lock_(std::move(lock)), listener_(std::move(listener)), on_second_start_(std::move(on_second_start)) {
-  watch_ = g_unix_fd_add(listener_.get(), G_IO_IN, &ProfileOwner::on_caller, this);
-}
+    : lock_(std::move(lock)),
+      listener_(std::move(listener)),
+      callers_(listener_.get(), std::move(on_second_start)) {}
 
-ProfileOwner::~ProfileOwner() {
-  if (watch_ != 0) g_source_remove(watch_);
-}
-
-void ProfileOwner::answer_caller() {
-  FileDescriptor connection(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-  if (!connection || !same_user(connection.get())) return;
-  // Callers write their line at once, so this wait is short; a caller that does not gets
-  // no answer and tries again.
-  const auto start = read_second_start_line(read_line(connection.get(), kCallerMilliseconds));
-  if (!start) return;
-  send_all(connection.get(), kSecondStartAnswer);
-  if (on_second_start_) on_second_start_(*start);
-}
-
-gboolean ProfileOwner::on_caller(gint, GIOCondition, gpointer self) {
-  guarded("later start", [&] { static_cast<ProfileOwner*>(self)->answer_caller(); });
-  return G_SOURCE_CONTINUE;
-}
+ProfileOwner::~ProfileOwner() = default;
 
 }  // namespace novra::platform

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/gtk/file_descriptor.h"
+#include "platform/gtk/second_start_callers.h"
 #include "platform/platform.h"
 
 namespace novra::platform {
@@ -32,13 +33,10 @@ class ProfileOwner {
 
  private:
   ProfileOwner(FileDescriptor lock, FileDescriptor listener, SecondStartHandler on_second_start);
-  void answer_caller();
-  static gboolean on_caller(gint, GIOCondition, gpointer self);
 
   FileDescriptor lock_;
   FileDescriptor listener_;
-  SecondStartHandler on_second_start_;
-  guint watch_ = 0;
+  SecondStartCallers callers_;
 };
 
 }  // namespace novra::platform

@@ -104,6 +104,31 @@ TEST_F(ModuleFolder, TakesAModuleAloneInFoldersOnlyItsUserCanChange) {
   EXPECT_EQ(refusal(), "");
 }
 
+TEST_F(ModuleFolder, TheEngineIsGivenTheFolderThatWasChecked) {
+  // A link in a folder that others may write: they could turn it to a folder of their own once
+  // the check has passed, so what is checked and given on is where the link led at the time.
+  const fs::path shared = root_ / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(0777));
+  fs::create_directory_symlink(root_ / "lib", shared / "lib");
+  const auto checked = check_module_folder(shared / "lib" / "web-extensions", kModule, geteuid());
+  ASSERT_TRUE(checked) << checked.error().message;
+  EXPECT_EQ(checked->path(), fs::canonical(folder_));
+
+  fs::create_directories(root_ / "planted" / "web-extensions");
+  std::ofstream(root_ / "planted" / "web-extensions" / kModule) << "planted";
+  // Turned to a folder that fails the check, the link is refused by where it leads.
+  fs::remove(shared / "lib");
+  fs::create_directory_symlink(root_ / "planted", shared / "lib");
+  fs::permissions(root_ / "planted", fs::perms(0777));
+  const auto turned = check_module_folder(shared / "lib" / "web-extensions", kModule, geteuid());
+  ASSERT_FALSE(turned);
+  EXPECT_NE(turned.error().message.find((fs::canonical(root_) / "planted").string() +
+                                        " is writable by other users"),
+            std::string::npos)
+      << turned.error().message;
+}
+
 TEST_F(ModuleFolder, RefusesWhatAnotherUserOwns) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   constexpr uid_t kOther = 65534;
