@@ -15,7 +15,7 @@ import time
 
 import harness
 from harness import Failure, check, wait_for
-from engine_defaults import Results, click, keys
+from engine_defaults import Results, addresses_recorded, click, keys
 from run_e2e import RESULT_TIMEOUT, Session
 from wallet_service import WalletService
 
@@ -32,18 +32,7 @@ class Desktop:
     records each address it is given."""
 
     def __init__(self, session):
-        self.record = os.path.join(session.profile.root, "opened-addresses")
-        handler = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_browser.sh")
-        applications = os.path.join(session.profile.data_home, "applications")
-        os.makedirs(applications, exist_ok=True)
-        schemes = ["http", "https", "mailto"]
-        with open(os.path.join(applications, "novra-test-handler.desktop"), "w") as entry:
-            entry.write("[Desktop Entry]\nType=Application\nName=Test Handler\n"
-                        f"Exec={handler} %u\nMimeType={''.join(f'x-scheme-handler/{s};' for s in schemes)}\n")
-        os.makedirs(session.profile.config_home, exist_ok=True)
-        with open(os.path.join(session.profile.config_home, "mimeapps.list"), "w") as associations:
-            associations.write("[Default Applications]\n"
-                               + "".join(f"x-scheme-handler/{s}=novra-test-handler.desktop\n" for s in schemes))
+        self.record = addresses_recorded(session, ["http", "https", "mailto"])
         self.last = None
 
     def environment(self):
