@@ -20,6 +20,12 @@ cp "$program" "$install_dir/novra-wallet.exe"
 runtime="$MACHINE_RUNTIMES\\143.0.3650.58"
 place_runtime "$runtime" "$standin"
 register_runtime machine "$STABLE_CHANNEL" 143.0.3650.58 "$runtime"
+# Wine's browser and mailer (the shell's open action for web and mail addresses) are the test's
+# stand-in, which records each address it is given.
+export NOVRA_TEST_OPENED_FILE="$session_dir/opened-addresses"
+handler="$here/../e2e/fake_browser.sh"
+printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n"Browsers"="%s"\n"Mailers"="%s"\n' \
+  "$handler" "$handler" >>"$registry_changes"
 apply_registry
 check_no_loader_library "$install_dir"
 cp "$here/standin/scenario.json" "$session_dir/scenario.json"

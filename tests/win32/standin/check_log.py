@@ -191,6 +191,19 @@ checks = {
         lambda r: r.get("handled") is True and r.get("new_window_given") is False,
     "a window of a scheme the system hands to other programs opened by the page":
         lambda r: r.get("handled") is True and r.get("new_window_given") is False,
+    # The main window keeps to the wallet and the program's own origin; any other navigation
+    # is cancelled, the page staying as it was.
+    "a navigation of the main window within the wallet": lambda r: r.get("cancelled") is False,
+    "a navigation of the main window to the program's own origin": lambda r: r.get("cancelled") is False,
+    "a navigation of the main window to another site within a second of the last hand-over":
+        lambda r: r.get("cancelled") is True,
+    "a second passes": lambda r: True,
+    "another second passes": lambda r: True,
+    "a redirect of the main window to another site": lambda r: r.get("cancelled") is True,
+    "a navigation of the main window to a mail address": lambda r: r.get("cancelled") is True,
+    "a navigation of the main window to a local file": lambda r: r.get("cancelled") is True,
+    "a navigation of the main window to a scheme the system hands to other programs":
+        lambda r: r.get("cancelled") is True,
     # The web view goes while its message is read: nothing of it is touched afterwards.
     "close of the window while a bridge message is read":
         lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0
@@ -199,6 +212,15 @@ checks = {
         lambda r: r.get("delivered_while_closing") is True
         and bridge_text(r, 500, "failed to acquire webview reference"),
 }
+
+# What went to the shell's default open action (Wine's browser and mailer, set to the test's
+# stand-in): one address a second at most, the rest dropped; nothing of a local file or an
+# unknown scheme.
+opened_file = os.environ.get("NOVRA_TEST_OPENED_FILE", "")
+opened = open(opened_file).read().split() if opened_file and os.path.exists(opened_file) else []
+check("addresses handed to the desktop, one a second",
+      opened == ["https://wallet.example/", "https://explorer.example/redirected", "mailto:support@novra.example"],
+      str(opened))
 
 passed = 0
 for index, record in enumerate(steps):
