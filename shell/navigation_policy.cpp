@@ -33,9 +33,9 @@ bool is_wallet_page(const WindowOrigins& origins, const web::Url& url) {
 bool is_own_origin(const WindowOrigins& origins, const web::Url& url) {
   const std::string origin = scheme_and_host(url);
   return !origin.empty() && std::ranges::any_of(origins.own_origins, [&](const std::string& own) {
-           const auto base = web::parse_url(own);
-           return base && scheme_and_host(*base) == origin;
-         });
+    const auto base = web::parse_url(own);
+    return base && scheme_and_host(*base) == origin;
+  });
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ bool is_popup_page(const WindowOrigins& origins, std::string_view target) {
   return url && is_wallet_page(origins, *url);
 }
 
-NavigationDecision top_level_navigation(const WindowOrigins& origins, WindowKind kind, std::string_view target) {
+NavigationDecision top_level_navigation(const WindowOrigins& origins, WindowKind kind,
+                                        std::string_view target) {
   const auto url = web::parse_url(target);
   if (!url) return {.outcome = NavigationOutcome::refuse, .close_window = false};
   const bool shown = kind == WindowKind::main ? is_wallet_page(origins, *url) || is_own_origin(origins, *url)

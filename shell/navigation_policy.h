@@ -42,7 +42,8 @@ struct NavigationDecision {
 };
 
 // A top-level navigation of a window of the given kind to target, whoever started it.
-NavigationDecision top_level_navigation(const WindowOrigins& origins, WindowKind kind, std::string_view target);
+NavigationDecision top_level_navigation(const WindowOrigins& origins, WindowKind kind,
+                                        std::string_view target);
 
 // Whether the desktop may be given target: web, mail and telephone addresses only. An address
 // of a scheme that some other program registered would start that program unasked.

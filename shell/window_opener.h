@@ -23,6 +23,7 @@ enum class NewWindowPlace {
 };
 
 // open_windows: the program's windows open now, the main one included.
-NewWindowPlace place_new_window(const WindowOrigins& origins, std::string_view target, std::size_t open_windows);
+NewWindowPlace place_new_window(const WindowOrigins& origins, std::string_view target,
+                                std::size_t open_windows);
 
 }  // namespace novra::shell

@@ -5,9 +5,9 @@
 
 namespace novra::platform {
 
-NavigationGuard::NavigationGuard(WebKitWebView* web_view, shell::WindowOrigins origins, shell::WindowKind kind,
-                                 std::vector<std::string> registered_schemes, DesktopHandOver& hand_over,
-                                 std::function<void()> on_leave)
+NavigationGuard::NavigationGuard(WebKitWebView* web_view, shell::WindowOrigins origins,
+                                 shell::WindowKind kind, std::vector<std::string> registered_schemes,
+                                 DesktopHandOver& hand_over, std::function<void()> on_leave)
     : origins_(std::move(origins)),
       kind_(kind),
       registered_schemes_(std::move(registered_schemes)),
@@ -41,8 +41,8 @@ gboolean NavigationGuard::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
     const char* target = nullptr;
     bool at_response = false;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-      WebKitNavigationAction* action =
-          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
       auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);

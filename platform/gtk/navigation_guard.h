@@ -36,8 +36,8 @@ class NavigationGuard {
  private:
   // Whether the navigation to target is stopped.
   bool stops(const char* target, bool at_response);
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
   static gboolean leave(gpointer self);
 
   shell::WindowOrigins origins_;

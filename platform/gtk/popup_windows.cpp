@@ -51,9 +51,9 @@ class PopupWindows::Popup {
     auto settings = adopt(webkit_settings_new());
     web_view_ = adopt(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(), nullptr)));
-    navigation_guard_ = std::make_unique<NavigationGuard>(web_view_.get(), owner.origins_, shell::WindowKind::popup,
-                                                          std::vector<std::string>{}, owner.hand_over_,
-                                                          [this] { close(); });
+    navigation_guard_ =
+        std::make_unique<NavigationGuard>(web_view_.get(), owner.origins_, shell::WindowKind::popup,
+                                          std::vector<std::string>{}, owner.hand_over_, [this] { close(); });
     area_ = std::make_unique<PageArea>(web_view_.get(), owner, owner.answers_);
     guard_zoom_input(GTK_WIDGET(web_view_.get()), owner.zoom_guard_, connections_);
 
@@ -164,7 +164,8 @@ WebKitWebView* PopupWindows::open(WebKitWebView* opener, const char* address) {
 }
 
 std::size_t PopupWindows::open_windows() const {
-  return 1 + static_cast<std::size_t>(std::ranges::count_if(popups_, [](const auto& popup) { return !popup->closed(); }));
+  return 1 + static_cast<std::size_t>(
+                 std::ranges::count_if(popups_, [](const auto& popup) { return !popup->closed(); }));
 }
 
 void PopupWindows::close_all() {

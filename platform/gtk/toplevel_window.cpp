@@ -171,8 +171,9 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   if (!web_view) return std::unexpected(web_view.error());
   web_view_ = std::move(*web_view);
   hand_over_ = std::make_unique<DesktopHandOver>(gtk_window());
-  navigation_guard_ = std::make_unique<NavigationGuard>(WEBKIT_WEB_VIEW(web_view_->widget()), origins,
-                                                        shell::WindowKind::main, std::move(schemes), *hand_over_);
+  navigation_guard_ =
+      std::make_unique<NavigationGuard>(WEBKIT_WEB_VIEW(web_view_->widget()), origins,
+                                        shell::WindowKind::main, std::move(schemes), *hand_over_);
   PermissionAnswers& answers = environment->get().permission_answers();
   popups_ = std::make_unique<PopupWindows>(gtk_window(), icon_.get(), answers, guard, origins, *hand_over_);
   page_area_ = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(web_view_->widget()), *popups_, answers);

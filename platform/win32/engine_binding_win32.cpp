@@ -16,9 +16,9 @@
 #include "platform/win32/webview2/environment_options.h"
 #include "platform/windows/text_windows.h"
 #include "process/fatal_stop.h"
+#include "shell/navigation_policy.h"
 #include "shell/posted_message.h"
 #include "shell/request_body.h"
-#include "shell/navigation_policy.h"
 #include "shell/window_opener.h"
 
 namespace novra::platform::win32 {
@@ -114,7 +114,8 @@ void place_new_window(const shell::WindowOrigins& origins, ICoreWebView2NewWindo
 
 // Whether the top-level navigation goes ahead: one to a page the window may not show is
 // cancelled, the page staying as it was, and its address goes where the shell sends it.
-bool navigation_goes_ahead(const shell::WindowOrigins& origins, ICoreWebView2NavigationStartingEventArgs& args) {
+bool navigation_goes_ahead(const shell::WindowOrigins& origins,
+                           ICoreWebView2NavigationStartingEventArgs& args) {
   LPWSTR target = nullptr;
   if (FAILED(args.get_Uri(&target))) return true;
   const std::string target_address = take_co_text(target);

@@ -236,7 +236,8 @@ TEST_F(ToplevelWindowTest, PopupsStopAtTheCap) {
   PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{}, kOrigins, hand_over);
   std::vector<WebKitWebView*> opened;
   for (int call = 0; call < 40; ++call)
-    if (WebKitWebView* popup = popups.open(opener.get(), "http://localhost:8081/popup.html")) opened.push_back(popup);
+    if (WebKitWebView* popup = popups.open(opener.get(), "http://localhost:8081/popup.html"))
+      opened.push_back(popup);
   EXPECT_EQ(opened.size(), shell::kMaxProgramWindows - 1);
   EXPECT_EQ(popups.open(opener.get(), "about:blank"), nullptr);
   gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(opened.front())));

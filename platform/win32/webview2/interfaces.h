@@ -179,7 +179,8 @@ inline constexpr GUID kIid<ICoreWebView2NavigationStartingEventArgs> = {
     0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
 
 struct ICoreWebView2NavigationStartingEventHandler : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2NavigationStartingEventArgs* args) = 0;
 };
 template <>
 inline constexpr GUID kIid<ICoreWebView2NavigationStartingEventHandler> = {

@@ -8,8 +8,9 @@ namespace novra::shell {
 namespace {
 
 // Both forms of the own origin, so one table covers each system's.
-const WindowOrigins kOrigins{.wallet = "http://localhost:8081",
-                             .own_origins = {"novra://localhost/", "http://novra.localhost/", "https://novra.localhost/"}};
+const WindowOrigins kOrigins{
+    .wallet = "http://localhost:8081",
+    .own_origins = {"novra://localhost/", "http://novra.localhost/", "https://novra.localhost/"}};
 
 constexpr NavigationDecision kLoad{.outcome = NavigationOutcome::load, .close_window = false};
 constexpr NavigationDecision kHandOver{.outcome = NavigationOutcome::hand_over, .close_window = false};
@@ -73,14 +74,22 @@ TEST(NavigationPolicy, PopupsKeepToTheWalletAndCloseWhenTheyLeaveForTheWeb) {
 TEST(NavigationPolicy, DocumentAddressesWaitForTheirResponse) {
   const std::vector<std::string> registered = {"novra", "ipc"};
   const std::tuple<const char*, bool> cases[] = {
-      {"https://explorer.example/", true}, {"http://localhost:8081/", true}, {"about:blank", true},
-      {"data:text/html,x", true},          {"blob:http://localhost:8081/1", true},
-      {"file:///tmp/x", true},             {"novra://localhost/", true},
-      {"ipc://localhost/k", true},         {"mailto:a@b.example", false},
-      {"tel:+1555", false},                {"ms-settings:privacy", false},
-      {"bitcoin:bc1q", false},             {"not a url", false},
+      {"https://explorer.example/", true},
+      {"http://localhost:8081/", true},
+      {"about:blank", true},
+      {"data:text/html,x", true},
+      {"blob:http://localhost:8081/1", true},
+      {"file:///tmp/x", true},
+      {"novra://localhost/", true},
+      {"ipc://localhost/k", true},
+      {"mailto:a@b.example", false},
+      {"tel:+1555", false},
+      {"ms-settings:privacy", false},
+      {"bitcoin:bc1q", false},
+      {"not a url", false},
   };
-  for (const auto& [target, document] : cases) EXPECT_EQ(is_document_address(target, registered), document) << target;
+  for (const auto& [target, document] : cases)
+    EXPECT_EQ(is_document_address(target, registered), document) << target;
 }
 
 TEST(NavigationPolicy, OriginsOfTheMainWindow) {

@@ -37,7 +37,8 @@ TEST(WindowOpener, PastTheCapNoProgramWindowOpens) {
   EXPECT_EQ(place_new_window(kOrigins, wallet_page, kMaxProgramWindows), NewWindowPlace::nowhere);
   EXPECT_EQ(place_new_window(kOrigins, "about:blank", kMaxProgramWindows + 5), NewWindowPlace::nowhere);
   // Handing over is held back by its own pace, not by the windows open.
-  EXPECT_EQ(place_new_window(kOrigins, "https://explorer.example/", kMaxProgramWindows), NewWindowPlace::hand_over);
+  EXPECT_EQ(place_new_window(kOrigins, "https://explorer.example/", kMaxProgramWindows),
+            NewWindowPlace::hand_over);
 }
 
 }  // namespace
