@@ -103,8 +103,8 @@ def no_page_of_another_site(wallet):
 
 
 def case_takeover(session):
-    """Each way a page of another site took the main window over: it ends in the desktop's
-    handler, and the main window stays on the wallet page."""
+    """Each way a page of another site took the main window over, and a redirect of the wallet's
+    server: it ends in the desktop's handler, and the main window stays on the wallet page."""
     service, desktop, wallet = start(session)
     try:
         # A window opened blank and then sent elsewhere: that window's page is handed over
@@ -133,7 +133,14 @@ def case_takeover(session):
         desktop.expect(OTHER + "?route=frame", "a frame setting top.location")
         no_page_of_another_site(wallet)
         wallet.expect_still_wallet("a frame setting top.location")
-        check(len(desktop.opened()) == 4, f"the desktop was given {desktop.opened()}")
+
+        # A link of the wallet's own that its server redirects to another site.
+        desktop.let_pace_pass()
+        keys(session, wallet.window, "r")
+        desktop.expect(OTHER + "?route=redirect", "a redirect of the wallet's server")
+        no_page_of_another_site(wallet)
+        wallet.expect_still_wallet("a redirect of the wallet's server")
+        check(len(desktop.opened()) == 5, f"the desktop was given {desktop.opened()}")
         session.close(wallet.running, wallet.window)
     finally:
         service.stop()

@@ -44,6 +44,13 @@ class WalletService:
                     self.send_header("Content-Length", "0")
                     self.end_headers()
                     return
+                if path == "/redirect-elsewhere":
+                    # A redirect of the wallet's own server to another site.
+                    self.send_response(302)
+                    self.send_header("Location", "http://127.0.0.1:8081/pages/leave_other.html?route=redirect")
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
                 if path in service.answers:
                     self._answer(200, *service.answers[path])
                     return
