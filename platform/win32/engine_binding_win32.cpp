@@ -105,7 +105,8 @@ void place_new_window(const shell::WindowOrigins& origins, ICoreWebView2NewWindo
     return;
   }
   const std::string target_address = take_co_text(target);
-  // The engine's own windows are not counted here: the cap of the shell's windows stays with it.
+  // The engine reports no closing of the popup windows it makes itself, so they cannot be
+  // counted here: the cap on the program's windows does not hold them back.
   const auto place = shell::place_new_window(origins, target_address, 1);
   if (place == shell::NewWindowPlace::program_window) return;
   args.put_Handled(TRUE);
