@@ -166,6 +166,7 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   const ZoomGuard guard = zoom_guard(params.settings);
   const shell::WindowOrigins origins = params.origins;
   std::vector<std::string> schemes;
+  schemes.reserve(params.schemes.size());
   for (const SchemeRegistration& registration : params.schemes) schemes.push_back(registration.scheme);
   auto web_view = GtkWebView::create(*environment, std::move(params));
   if (!web_view) return std::unexpected(web_view.error());
