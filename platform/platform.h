@@ -21,6 +21,7 @@
 
 #include "context/window_config.h"
 #include "shell/http.h"
+#include "shell/navigation_policy.h"
 #include "web/error.h"
 
 namespace novra::platform {
@@ -124,6 +125,8 @@ struct WebViewSpec {
   // Injected into the top frame only, at document start, in this order, into every page.
   std::vector<std::string> startup_scripts;
   MessageHandler on_message;  // the page → shell channel (see message_post_expression)
+  // What the window and the windows its pages open may show (shell/navigation_policy.h).
+  shell::WindowOrigins origins;
 };
 
 // Runs a script in one document of a web view and does nothing once the web view is gone

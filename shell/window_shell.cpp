@@ -7,6 +7,7 @@
 #include "shell/browser_arguments.h"
 #include "shell/data_folder.h"
 #include "shell/missing_runtime_dialog.h"
+#include "shell/navigation_policy.h"
 #include "shell/web_view_settings.h"
 
 namespace novra::shell {
@@ -146,6 +147,7 @@ std::expected<void, Error> WindowShell::create_web_view(platform::Window& window
       .schemes = std::move(bridge.schemes),
       .startup_scripts = std::move(scripts),
       .on_message = std::move(bridge.on_message),
+      .origins = window_origins_of(setup.first_address),
   });
   if (!web_view) return std::unexpected(std::move(web_view.error()));
   web_view->get().navigate(setup.first_address);

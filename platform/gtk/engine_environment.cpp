@@ -44,15 +44,6 @@ std::expected<std::unique_ptr<EngineEnvironment>, Error> EngineEnvironment::crea
   return environment;
 }
 
-WebKitWebContext* EngineEnvironment::foreign_page_context() {
-  if (!foreign_page_context_) {
-    foreign_page_context_ = adopt(webkit_web_context_new_with_website_data_manager(
-        webkit_web_context_get_website_data_manager(context())));
-    DownloadJob::attach_to_downloads_of(foreign_page_context_.get());
-  }
-  return foreign_page_context_.get();
-}
-
 void EngineEnvironment::add_scheme_handler(WebKitWebView* web_view, const SchemeRegistration& registration) {
   const std::string& scheme = registration.scheme;
   if (!routes_.contains(scheme)) {

@@ -28,12 +28,6 @@ class EngineEnvironment {
 
   WebKitWebContext* context() const { return context_.get(); }
 
-  // A context on the same profile (cookies, storage, cache) for windows whose pages are of
-  // another origin than their opener's. Its web processes load no module of the program's and
-  // get no start-up data, so the invoke key never reaches them; it has none of the program's
-  // schemes either. Made on first use.
-  WebKitWebContext* foreign_page_context();
-
   // Routes requests for the scheme from web_view to its handler, until remove_web_view(web_view).
   // The first registration of a scheme sets whether its bodies are read and the answer for
   // requests from a web view without a handler.
@@ -59,7 +53,6 @@ class EngineEnvironment {
   void answer(WebKitURISchemeRequest* request, const SchemeRoute& route);
 
   GObjectRef<WebKitWebContext> context_;
-  GObjectRef<WebKitWebContext> foreign_page_context_;
   // Behind a pointer: the context holds its address for its life.
   std::unique_ptr<BridgePages> bridge_pages_ = std::make_unique<BridgePages>();
   // Registered with the context once per scheme; the context keeps the pointer for its life.

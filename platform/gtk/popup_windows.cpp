@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/desktop_hand_over.h"
 #include "platform/gtk/gobject_ref.h"
+#include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_area.h"
 #include "platform/gtk/signal_connection.h"
 #include "shell/window_opener.h"
@@ -15,7 +17,7 @@ constexpr int kPopupWidth = 800;
 constexpr int kPopupHeight = 600;
 
 // The engine's smallest window side: what it gives a side that nothing asked for when the
-// page has no opener (a target="_blank" link).
+// link has no window features (a target="_blank" link).
 constexpr int kEngineMinimumSide = 100;
 
 // A side of the window the page asked for, else the fallback. The engine fills a side that the
@@ -37,22 +39,21 @@ void centre_over(GtkWindow* popup, int popup_width, int popup_height, GtkWindow*
 
 class PopupWindows::Popup {
  public:
-  // opener: a view related to it, which the engine loads. Without one: a view of its own on
-  // context, which loads address and shows at once.
-  Popup(PopupWindows& owner, WebKitWebView* opener, WebKitWebContext* context, const char* address)
+  // A view related to opener, which the engine loads and shows through ready-to-show.
+  Popup(PopupWindows& owner, WebKitWebView* opener)
       : owner_(owner),
-        opener_width_(opener != nullptr ? gtk_widget_get_allocated_width(GTK_WIDGET(opener)) : 0),
-        opener_height_(opener != nullptr ? gtk_widget_get_allocated_height(GTK_WIDGET(opener)) : 0) {
+        opener_width_(gtk_widget_get_allocated_width(GTK_WIDGET(opener))),
+        opener_height_(gtk_widget_get_allocated_height(GTK_WIDGET(opener))) {
     // Related to its opener, so the engine loads the request here and the page keeps its
     // opener; the view takes the opener's web context (cookies, storage) and web process from
     // it. The engine would also run it with its opener's user content, so the program keeps
     // none there: the bridge module gives the bridge to the main page alone.
     auto settings = adopt(webkit_settings_new());
-    web_view_ =
-        adopt(WEBKIT_WEB_VIEW(opener != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
-                                                               "settings", settings.get(), nullptr)
-                                                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                               "settings", settings.get(), nullptr)));
+    web_view_ = adopt(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(), nullptr)));
+    navigation_guard_ =
+        std::make_unique<NavigationGuard>(web_view_.get(), owner.origins_, shell::WindowKind::popup,
+                                          std::vector<std::string>{}, owner.hand_over_, [this] { close(); });
     area_ = std::make_unique<PageArea>(web_view_.get(), owner, owner.answers_);
     guard_zoom_input(GTK_WIDGET(web_view_.get()), owner.zoom_guard_, connections_);
 
@@ -67,15 +68,12 @@ class PopupWindows::Popup {
     connections_.emplace_back(web_view_.get(), "notify::title", G_CALLBACK(on_title), this);
     connections_.emplace_back(web_view_.get(), "notify::uri", G_CALLBACK(on_title), this);
     connections_.emplace_back(window(), "destroy", G_CALLBACK(on_destroy), this);
-    if (opener == nullptr) {
-      webkit_web_view_load_uri(web_view_.get(), address);
-      show();
-    }
   }
 
   ~Popup() {
     connections_.clear();
     area_.reset();
+    navigation_guard_.reset();
     if (!closed_) gtk_widget_destroy(window_.get());
   }
 
@@ -131,6 +129,7 @@ class PopupWindows::Popup {
   const int opener_width_;
   const int opener_height_;
   GObjectRef<WebKitWebView> web_view_;
+  std::unique_ptr<NavigationGuard> navigation_guard_;
   std::unique_ptr<PageArea> area_;
   GObjectRef<GtkWidget> window_;
   bool closed_ = false;
@@ -138,12 +137,13 @@ class PopupWindows::Popup {
 };
 
 PopupWindows::PopupWindows(GtkWindow* main_window, GdkPixbuf* icon, PermissionAnswers& answers,
-                           ZoomGuard zoom_guard, ForeignPageContext foreign_page_context)
+                           ZoomGuard zoom_guard, shell::WindowOrigins origins, DesktopHandOver& hand_over)
     : main_window_(main_window),
       icon_(icon),
       answers_(answers),
       zoom_guard_(zoom_guard),
-      foreign_page_context_(std::move(foreign_page_context)) {}
+      origins_(std::move(origins)),
+      hand_over_(hand_over) {}
 
 PopupWindows::~PopupWindows() {
   if (forget_source_ != 0) g_source_remove(forget_source_);
@@ -151,18 +151,21 @@ PopupWindows::~PopupWindows() {
 }
 
 WebKitWebView* PopupWindows::open(WebKitWebView* opener, const char* address) {
-  const char* opener_address = webkit_web_view_get_uri(opener);
-  if (address != nullptr && !shell::keeps_opener(opener_address != nullptr ? opener_address : "", address)) {
-    open_without_opener(opener, address);
-    return nullptr;
+  switch (shell::place_new_window(origins_, address != nullptr ? address : "", open_windows())) {
+    case shell::NewWindowPlace::program_window:
+      return popups_.emplace_back(std::make_unique<Popup>(*this, opener))->web_view();
+    case shell::NewWindowPlace::hand_over:
+      hand_over_.open(address);
+      return nullptr;
+    case shell::NewWindowPlace::nowhere:
+      return nullptr;
   }
-  return popups_.emplace_back(std::make_unique<Popup>(*this, opener, nullptr, nullptr))->web_view();
+  return nullptr;
 }
 
-void PopupWindows::open_without_opener(WebKitWebView* opener, const char* address) {
-  WebKitWebContext* context =
-      foreign_page_context_ ? foreign_page_context_() : webkit_web_view_get_context(opener);
-  popups_.emplace_back(std::make_unique<Popup>(*this, nullptr, context, address));
+std::size_t PopupWindows::open_windows() const {
+  return 1 + static_cast<std::size_t>(
+                 std::ranges::count_if(popups_, [](const auto& popup) { return !popup->closed(); }));
 }
 
 void PopupWindows::close_all() {

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/desktop_hand_over.h"
 #include "platform/gtk/file_drop_guard.h"
+#include "platform/gtk/navigation_guard.h"
 
 namespace novra::platform {
 namespace {
@@ -152,6 +154,7 @@ ToplevelWindow::~ToplevelWindow() {
   file_drop_guard_.reset();
   page_area_.reset();
   popups_.reset();
+  navigation_guard_.reset();
   web_view_.reset();
 }
 
@@ -161,13 +164,19 @@ std::expected<std::reference_wrapper<WebView>, Error> ToplevelWindow::create_web
   auto environment = environments_.for_options(params.engine);
   if (!environment) return std::unexpected(environment.error());
   const ZoomGuard guard = zoom_guard(params.settings);
+  const shell::WindowOrigins origins = params.origins;
+  std::vector<std::string> schemes;
+  schemes.reserve(params.schemes.size());
+  for (const SchemeRegistration& registration : params.schemes) schemes.push_back(registration.scheme);
   auto web_view = GtkWebView::create(*environment, std::move(params));
   if (!web_view) return std::unexpected(web_view.error());
   web_view_ = std::move(*web_view);
+  hand_over_ = std::make_unique<DesktopHandOver>(gtk_window());
+  navigation_guard_ =
+      std::make_unique<NavigationGuard>(WEBKIT_WEB_VIEW(web_view_->widget()), origins,
+                                        shell::WindowKind::main, std::move(schemes), *hand_over_);
   PermissionAnswers& answers = environment->get().permission_answers();
-  popups_ = std::make_unique<PopupWindows>(
-      gtk_window(), icon_.get(), answers, guard,
-      [&engine = environment->get()] { return engine.foreign_page_context(); });
+  popups_ = std::make_unique<PopupWindows>(gtk_window(), icon_.get(), answers, guard, origins, *hand_over_);
   page_area_ = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(web_view_->widget()), *popups_, answers);
   gtk_container_add(GTK_CONTAINER(window_.get()), page_area_->widget());
   gtk_widget_show(page_area_->widget());

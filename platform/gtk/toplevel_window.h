@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 
+#include "platform/gtk/desktop_hand_over.h"
 #include "platform/gtk/engine_environment.h"
 #include "platform/gtk/file_drop_guard.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/gtk_web_view.h"
+#include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_area.h"
 #include "platform/gtk/popup_windows.h"
 #include "platform/gtk/signal_connection.h"
@@ -50,6 +52,9 @@ class ToplevelWindow final : public Window {
   GObjectRef<GtkWidget> window_;
   bool closed_ = false;
   std::unique_ptr<GtkWebView> web_view_;
+  // Where the addresses go that this window and its pages' windows do not show.
+  std::unique_ptr<DesktopHandOver> hand_over_;
+  std::unique_ptr<NavigationGuard> navigation_guard_;
   // The pages' own windows, closed with this one.
   std::unique_ptr<PopupWindows> popups_;
   std::unique_ptr<PageArea> page_area_;

@@ -8,15 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/desktop_hand_over_win32.h"
 #include "platform/win32/engine_loader_win32.h"
 #include "platform/win32/engine_requests_win32.h"
 #include "platform/win32/engine_settings_win32.h"
-#include "platform/win32/error_dialog_win32.h"
 #include "platform/win32/webview2/com_handler.h"
 #include "platform/win32/webview2/com_text.h"
 #include "platform/win32/webview2/environment_options.h"
 #include "platform/windows/text_windows.h"
 #include "process/fatal_stop.h"
+#include "shell/navigation_policy.h"
 #include "shell/posted_message.h"
 #include "shell/request_body.h"
 #include "shell/window_opener.h"
@@ -100,26 +101,46 @@ std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
 }
 
 // A window that a page opens keeps its opener, with which it could send this window to a page of
-// its choosing, only while it shows a page of the opener's own origin: the engine opens that one
-// as it does any. A page of another origin goes to the user's default browser instead (web
-// addresses only), where it has no opener and shows its address; window.open then gives null.
-void place_new_window(ICoreWebView2& opener, ICoreWebView2NewWindowRequestedEventArgs& args) {
+// its choosing, only while it shows a page of the wallet's own origin (or a blank one): the
+// engine opens that one as it does any. Another site's page goes to the user's default browser
+// instead, where it has no opener and shows its address; window.open then gives null, as it
+// does for anything else, which opens nowhere.
+void place_new_window(const shell::WindowOrigins& origins, ICoreWebView2NewWindowRequestedEventArgs& args) {
   LPWSTR target = nullptr;
   if (FAILED(args.get_Uri(&target))) {
     args.put_Handled(TRUE);
     return;
   }
   const std::string target_address = take_co_text(target);
-  LPWSTR source = nullptr;
-  const std::string opener_address = SUCCEEDED(opener.get_Source(&source)) ? take_co_text(source) : "";
-  if (shell::keeps_opener(opener_address, target_address)) return;
+  // The engine reports no closing of the popup windows it makes itself, so they cannot be
+  // counted here: the cap on the program's windows does not hold them back.
+  const auto place = shell::place_new_window(origins, target_address, 1);
+  if (place == shell::NewWindowPlace::program_window) return;
   // Handed over only when the engine has let go of it: else it would open in both.
   if (const HRESULT result = args.put_Handled(TRUE); FAILED(result)) {
     report(hresult_error("taking a window the page opens from the web engine", result).message +
            "; it opens in the engine");
     return;
   }
-  open_web_address(target_address);
+  if (place == shell::NewWindowPlace::hand_over) hand_over_to_desktop(target_address);
+}
+
+// Whether the top-level navigation goes ahead: one to a page the window may not show is
+// cancelled, the page staying as it was, and its address goes where the shell sends it. A
+// navigation whose address cannot be read is not let through.
+bool navigation_goes_ahead(const shell::WindowOrigins& origins,
+                           ICoreWebView2NavigationStartingEventArgs& args) {
+  LPWSTR target = nullptr;
+  if (FAILED(args.get_Uri(&target))) {
+    args.put_Cancel(TRUE);
+    return false;
+  }
+  const std::string target_address = take_co_text(target);
+  const auto decision = shell::top_level_navigation(origins, shell::WindowKind::main, target_address);
+  if (decision.outcome == shell::NavigationOutcome::load) return true;
+  args.put_Cancel(TRUE);
+  if (decision.outcome == shell::NavigationOutcome::hand_over) hand_over_to_desktop(target_address);
+  return false;
 }
 
 class Win32EngineWebView;
@@ -329,8 +350,13 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
     return std::unexpected(hresult_error("watching the page's documents", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_ContentLoading);
 
+  // The main window keeps to the wallet, whoever starts a navigation (a link, the page's
+  // script, another window through opener, a frame through top, a server's redirect).
   auto starting = make_handler<ICoreWebView2NavigationStartingEventHandler>(
-      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*, IUnknown*) {
+      [channel = std::weak_ptr<PageChannel>(channel_), origins = params_.origins](
+          ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+        // A cancelled navigation leaves the document, and the replies it waits for, as they were.
+        if (args != nullptr && !navigation_goes_ahead(origins, *args)) return;
         if (const auto alive = channel.lock()) {
           ++alive->document;
           alive->navigating = true;
@@ -361,8 +387,8 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
   registrations_.emplace_back(token, &ICoreWebView2::remove_WebMessageReceived);
 
   auto new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-      [](ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) {
-        if (sender != nullptr && args != nullptr) place_new_window(*sender, *args);
+      [origins = params_.origins](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        if (args != nullptr) place_new_window(origins, *args);
       });
   if (const HRESULT result = web_view_->add_NewWindowRequested(new_window.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("watching the windows pages open", result));

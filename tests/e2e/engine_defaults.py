@@ -179,14 +179,14 @@ def case_popups(session):
     """A target=_blank link and window.open from a click each open a window of the program
     that loads its page without the bridge, with the main window's cookies, sized from the
     window features (else 800 x 600) and centred over the main window; window.open returns the
-    window and the popup reaches its opener, unless its page is of another origin; a popup opens
-    its own popups; window.close()
-    closes one without ending the program; closing the main window ends the program and its
-    popups."""
+    window and the popup reaches its opener; a page of another origin goes to the default
+    browser instead; a popup opens its own popups; window.close() closes one without ending the
+    program; closing the main window ends the program and its popups."""
     service = WalletService("popups.html")
     results = Results(service)
+    opened = addresses_recorded(session, ["http", "https"])
     try:
-        running = session.start()
+        running = session.start({"NOVRA_TEST_OPENED_FILE": opened})
         window = session.main_window()
         results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")
         main_geometry = harness.window_geometry(session.display, window)
@@ -218,15 +218,14 @@ def case_popups(session):
         click(session, open_popup, 250, 100)
         nested_popup, _ = expect_popup("nested", (800, 600), "window")
 
-        # A page of another origin opens without an opener (it could otherwise move the main
-        # window to a page of its choice), at the default size, and window.open gives null. Its
-        # web processes know nothing of the program: not even the bridge's scheme is there.
+        # A page of another origin opens in the default browser, where its address shows, and
+        # window.open gives null: no window of the program shows it.
         click(session, window, 640, 760)
-        cross_popup, _ = expect_popup("cross", (800, 600), "null", also=[{"crossOpened": "null"}], cookie="",
-                                      bridge="failed: TypeError: Load failed")
-        click(session, cross_popup, 400, 450)
-        wait_for(lambda: harness.visible_windows(session.display, "Popup cross") == [], 20,
-                 "window.close() to close the other origin's popup")
+        results.expect({"crossOpened": "null"}, "window.open of another origin")
+        cross = "http://127.0.0.1:8081/pages/popup.html?via=cross"
+        wait_for(lambda: os.path.exists(opened) and cross in open(opened).read().split(), 20,
+                 "the other origin's page handed to the default browser")
+        check(harness.visible_windows(session.display, "Popup cross") == [], "a window of the program for another origin")
 
         click(session, nested_popup, 400, 450)
         wait_for(lambda: harness.visible_windows(session.display, "Popup nested") == [], 20,
@@ -290,6 +289,23 @@ def downloads_folder(session):
     with open(os.path.join(session.profile.config_home, "user-dirs.dirs"), "w") as user_dirs:
         user_dirs.write('XDG_DOWNLOAD_DIR="$HOME/Saved files"\n')
     return downloads
+
+
+def addresses_recorded(session, schemes):
+    """Makes the test's stand-in the desktop's default handler for addresses of the schemes;
+    returns the file in which it records what it was given."""
+    opened = os.path.join(session.profile.root, "opened-addresses")
+    handler = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_browser.sh")
+    applications = os.path.join(session.profile.data_home, "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "novra-test-handler.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Test Handler\n"
+                    f"Exec={handler} %u\nMimeType={''.join(f'x-scheme-handler/{s};' for s in schemes)}\n")
+    os.makedirs(session.profile.config_home, exist_ok=True)
+    with open(os.path.join(session.profile.config_home, "mimeapps.list"), "w") as associations:
+        associations.write("[Default Applications]\n"
+                           + "".join(f"x-scheme-handler/{s}=novra-test-handler.desktop\n" for s in schemes))
+    return opened
 
 
 def opening_recorded(session):

@@ -26,6 +26,8 @@ class WalletService:
         self.results = queue.Queue()
         self._lock = threading.Lock()
         self.release = threading.Event()
+        # Further answers the test sets up: path -> (content type, bytes).
+        self.answers = {}
         service = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -41,6 +43,16 @@ class WalletService:
                     self.send_header("Location", "novra://localhost/")
                     self.send_header("Content-Length", "0")
                     self.end_headers()
+                    return
+                if path == "/redirect-elsewhere":
+                    # A redirect of the wallet's own server to another site.
+                    self.send_response(302)
+                    self.send_header("Location", "http://127.0.0.1:8081/pages/leave_other.html?route=redirect")
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                if path in service.answers:
+                    self._answer(200, *service.answers[path])
                     return
                 page = service.page
                 if path.startswith("/pages/") and os.path.isfile(os.path.join(PAGES, os.path.basename(path))):

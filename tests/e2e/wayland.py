@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The window and its keys under a real Wayland compositor: sway, headless, run as an ordinary
 user (the compositor refuses root). The window's app_id, title and size, keys typed into the
-page (and F5), and a window the page opens being a top-level window of its own.
+page (and F5), a window the page opens being a top-level window of its own, and one it sends to
+another site going to the desktop's handler instead.
 
 Usage: wayland.py --program PATH
 
@@ -17,10 +18,11 @@ import os
 import shutil
 import subprocess
 import sys
+import types
 
 import harness
 from harness import Failure, check, wait_for
-from engine_defaults import Results
+from engine_defaults import Results, addresses_recorded
 from run_e2e import HEIGHT, START_TIMEOUT, TITLE, WIDTH
 from wallet_service import WalletService
 
@@ -116,7 +118,9 @@ def case_wayland(program):
         results = Results(service)
         environment = profile.environment("")
         environment.pop("DISPLAY")
-        environment.update({"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": compositor.display})
+        opened = addresses_recorded(types.SimpleNamespace(profile=profile), ["http", "https"])
+        environment.update({"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": compositor.display,
+                            "NOVRA_TEST_OPENED_FILE": opened})
         running = harness.RunningProgram(children, [program], environment)
 
         def program_windows():
@@ -139,6 +143,16 @@ def case_wayland(program):
         popup = wait_for(lambda: [w for w in program_windows() if w[1] == "Popup keys"], 20, "the popup's window")
         check(popup == [(APP_ID, "Popup keys", 500, 400, True)], f"the popup window: {popup}")
         check(len(program_windows()) == 2, f"windows of the program: {program_windows()}")
+
+        # A window the page sends to another site goes to the desktop's handler, started with
+        # the compositor's activation token, and closes.
+        compositor.message(f'[app_id="{APP_ID}" title="^{TITLE}$"]', "focus")
+        compositor.type("elsewhere", "-k", "Return")
+        elsewhere = "http://127.0.0.1:8081/pages/leave_other.html?route=wayland"
+        wait_for(lambda: os.path.exists(opened) and elsewhere in open(opened).read().split(), 20,
+                 "the other site handed to the desktop")
+        wait_for(lambda: len(program_windows()) == 2, 20, "the window sent elsewhere closed")
+        results.expect_none("the other site's page running in the program", quiet=1.0)
 
         compositor.message(f'[app_id="{APP_ID}" title="^{TITLE}$"]', "kill")
         status = running.wait(timeout=20)

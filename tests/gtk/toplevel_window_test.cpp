@@ -18,6 +18,7 @@
 #include "platform/gtk/page_area.h"
 #include "platform/gtk/permission_prompt.h"
 #include "platform/gtk/popup_windows.h"
+#include "shell/window_opener.h"
 
 // Last: the X headers define macros (None, True, Status) that other headers use as names.
 // clang-format off
@@ -223,12 +224,41 @@ TEST_F(ToplevelWindowTest, FileDropsAreTakenFromThePageOnlyWhenTheRecordSaysSo) 
   std::filesystem::remove_all(data_folder);
 }
 
+const shell::WindowOrigins kOrigins{.wallet = "http://localhost:8081", .own_origins = {"novra://localhost/"}};
+
+// One page cannot open windows without end: the program's windows stop at the cap, the main
+// one counted, and a closed one makes room again.
+TEST_F(ToplevelWindowTest, PopupsStopAtTheCap) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  PermissionAnswers answers;
+  auto opener = adopt(WEBKIT_WEB_VIEW(webkit_web_view_new()));
+  DesktopHandOver hand_over(GTK_WINDOW(window));
+  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{}, kOrigins, hand_over);
+  std::vector<WebKitWebView*> opened;
+  for (int call = 0; call < 40; ++call)
+    if (WebKitWebView* popup = popups.open(opener.get(), "http://localhost:8081/popup.html"))
+      opened.push_back(popup);
+  EXPECT_EQ(opened.size(), shell::kMaxProgramWindows - 1);
+  EXPECT_EQ(popups.open(opener.get(), "about:blank"), nullptr);
+  gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(opened.front())));
+  settle();
+  EXPECT_NE(popups.open(opener.get(), "about:blank"), nullptr);
+  // Neither another site nor a local file opens as a window of the program.
+  popups.close_all();
+  settle();
+  EXPECT_EQ(popups.open(opener.get(), "file:///etc/hostname"), nullptr);
+  EXPECT_EQ(popups.open(opener.get(), "data:text/html,x"), nullptr);
+  gtk_widget_destroy(window);
+  settle();
+}
+
 // The page area's handlers outlive the window: destroying it takes the web view and its find
 // controller, which only the window held, before the area lets go of them.
 TEST_F(ToplevelWindowTest, PageAreaOutlivesItsDestroyedWindowQuietly) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // GTK's list of toplevels holds it
   PermissionAnswers answers;
-  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{});
+  DesktopHandOver hand_over(GTK_WINDOW(window));
+  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{}, kOrigins, hand_over);
   auto area = std::make_unique<PageArea>(WEBKIT_WEB_VIEW(webkit_web_view_new()), popups, answers);
   gtk_container_add(GTK_CONTAINER(window), area->widget());
   gtk_widget_show_all(window);
@@ -244,7 +274,8 @@ TEST_F(ToplevelWindowTest, PopupsSwallowZoomInputLikeTheMainWindow) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   PermissionAnswers answers;
   auto opener = adopt(WEBKIT_WEB_VIEW(webkit_web_view_new()));
-  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{});
+  DesktopHandOver hand_over(GTK_WINDOW(window));
+  PopupWindows popups(GTK_WINDOW(window), nullptr, answers, ZoomGuard{}, kOrigins, hand_over);
   GtkWidget* popup = GTK_WIDGET(popups.open(opener.get(), nullptr));
   // GTK drops events for windows that are not on screen.
   gtk_widget_show(gtk_widget_get_toplevel(popup));

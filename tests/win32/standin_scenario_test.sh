@@ -21,11 +21,12 @@ cp "$program" "$install_dir/novra-wallet.exe"
 runtime="$MACHINE_RUNTIMES\\143.0.3650.58"
 place_runtime "$runtime" "$standin"
 register_runtime machine "$STABLE_CHANNEL" 143.0.3650.58 "$runtime"
-# The default browser of the prefix writes down each web address it is handed.
-for scheme in http https; do
-  printf '\n[HKEY_CLASSES_ROOT\\%s\\shell\\open\\command]\n@="C:\\\\windows\\\\system32\\\\cmd.exe /c echo %%1>>C:\\\\opened.txt"\n' \
-    "$scheme" >>"$registry_changes"
-done
+# Wine's browser and mailer (the shell's open action for web and mail addresses) are the test's
+# stand-in, which records each address it is given.
+export NOVRA_TEST_OPENED_FILE="$session_dir/opened-addresses"
+handler="$here/../e2e/fake_browser.sh"
+printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n"Browsers"="%s"\n"Mailers"="%s"\n' \
+  "$handler" "$handler" >>"$registry_changes"
 apply_registry
 check_no_loader_library "$install_dir"
 cp "$here/standin/scenario.json" "$session_dir/scenario.json"
@@ -40,16 +41,14 @@ timeout 120 wine "$install_dir/novra-wallet.exe" 2>"$session_dir/stderr" || stat
 [ -f "$session_dir/engine-log.json" ] || fail "the stand-in wrote no log; exit status $status; stderr: $(cat "$session_dir/stderr")"
 grep -q "invoke key mismatch" "$session_dir/stderr" || fail "no invoke-key mismatch line on standard error"
 start_page_size=$(wc -c <"$here/../../dist/index.html")
+# What reached the default browser and mailer is read once their runs have ended, which they have
+# once the prefix's processes have: of the windows of other origins the page opened, the one the
+# engine let go of, alone, and the cancelled navigations' web and mail addresses.
+timeout 60 wineserver -w || true
 python3 "$here/standin/check_log.py" "$session_dir/engine-log.json" "$start_page_size" "$status" "$runtime" ||
   fail "the run did not go as the scenario wants; stderr: $(tail -c 2000 "$session_dir/stderr")"
-# Of the windows of other origins the page opened, the one the engine let go of, alone, reached
-# the default browser (whose runs have ended once the prefix's processes have).
-timeout 60 wineserver -w || true
-opened=$(tr -d '\r' <"$WINEPREFIX/drive_c/opened.txt" 2>/dev/null || true)
-[ "$opened" = "https://wallet.example/" ] || fail "handed to the default browser: ${opened:-nothing}"
 grep -q "novra-wallet: taking a window the page opens from the web engine failed" "$session_dir/stderr" ||
   fail "no report of the window the engine kept"
-echo "default browser: handed https://wallet.example/ alone"
 # A runtime without the switch for external drops: the run says that a dropped file may open.
 if [ "${NOVRA_STANDIN_SETTINGS_VERSION:-9}" -lt 9 ]; then
   grep -q "novra-wallet: turning off the web engine's own handling of files dropped from outside failed" \

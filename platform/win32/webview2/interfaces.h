@@ -163,9 +163,24 @@ inline constexpr GUID kIid<ICoreWebView2ProcessFailedEventHandler> = {
     0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
 
 // A top-level navigation starts (the page the view shows stays until the new one's content
-// loads), and ends, with a new document or without one. Their arguments are not read here.
+// loads; a redirect starts it again, with its new address), and ends, with a new document or
+// without one; a cancelled one loads nothing. The end's arguments are not read here.
+struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user_initiated) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* redirected) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** headers) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(std::uint64_t* navigation_id) = 0;
+};
+template <>
+inline constexpr GUID kIid<ICoreWebView2NavigationStartingEventArgs> = {
+    0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
+
 struct ICoreWebView2NavigationStartingEventHandler : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                           ICoreWebView2NavigationStartingEventArgs* args) = 0;
 };
 template <>
 inline constexpr GUID kIid<ICoreWebView2NavigationStartingEventHandler> = {

@@ -134,6 +134,9 @@ TEST_F(WindowShellTest, ReadyCreatesWindowThenWebViewAndNavigatesToFirstAddress)
   EXPECT_EQ(web_view.schemes[0].scheme, "novra");
   EXPECT_EQ(web_view.schemes[1].scheme, "ipc");
   EXPECT_TRUE(web_view.on_message);
+  // What the window may show: the wallet's origin, of the address it first opens.
+  EXPECT_EQ(web_view.origins.wallet, "http://localhost:8081");
+  EXPECT_FALSE(web_view.origins.own_origins.empty());
 }
 
 TEST_F(WindowShellTest, WindowsAreCreatedInOrderAndOnlyWhenAsked) {

@@ -208,6 +208,19 @@ checks = {
     "a window of another origin the engine will not let go of":
         lambda r: r.get("engine_refuses_handling") is True and r.get("handled") is False
         and r.get("new_window_given") is False,
+    # The main window keeps to the wallet and the program's own origin; any other navigation
+    # is cancelled, the page staying as it was.
+    "a navigation of the main window within the wallet": lambda r: r.get("cancelled") is False,
+    "a navigation of the main window to the program's own origin": lambda r: r.get("cancelled") is False,
+    "a navigation of the main window to another site within a second of the last hand-over":
+        lambda r: r.get("cancelled") is True,
+    "a second passes": lambda r: True,
+    "another second passes": lambda r: True,
+    "a redirect of the main window to another site": lambda r: r.get("cancelled") is True,
+    "a navigation of the main window to a mail address": lambda r: r.get("cancelled") is True,
+    "a navigation of the main window to a local file": lambda r: r.get("cancelled") is True,
+    "a navigation of the main window to a scheme the system hands to other programs":
+        lambda r: r.get("cancelled") is True,
     # The web view goes while its message is read: nothing of it is touched afterwards.
     "close of the window while a bridge message is read":
         lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0
@@ -216,6 +229,21 @@ checks = {
         lambda r: r.get("delivered_while_closing") is True
         and bridge_text(r, 500, "failed to acquire webview reference"),
 }
+
+# What went to the shell's default open action (Wine's browser and mailer, set to the test's
+# stand-in): one address a second at most, the rest dropped; nothing of a local file or an
+# unknown scheme.
+opened_file = os.environ.get("NOVRA_TEST_OPENED_FILE", "")
+opened = open(opened_file).read().split() if opened_file and os.path.exists(opened_file) else []
+# The navigation made within a second of the first hand-over is dropped unless the machine took
+# longer than that between the two steps: the pace itself is the shell's, tested with a clock of
+# its own, so here it may be either.
+paced = "https://explorer.example/tx/0xabc"
+check("addresses handed to the desktop, one a second",
+      [address for address in opened if address != paced]
+      == ["https://wallet.example/", "https://explorer.example/redirected", "mailto:support@novra.example"]
+      and opened.count(paced) <= 1 and (paced not in opened or opened.index(paced) == 1),
+      str(opened))
 
 passed = 0
 for index, record in enumerate(steps):

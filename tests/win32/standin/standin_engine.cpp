@@ -21,6 +21,7 @@
 
 #include "platform/win32/webview2/com_object.h"
 #include "platform/win32/webview2/com_ref.h"
+#include "tests/win32/standin/navigation_starting.h"
 // clang-format off
 #include <psapi.h>
 // clang-format on
@@ -1009,6 +1010,17 @@ void WebView::replay(const json& step, std::size_t index) {
     record["engine_refuses_handling"] = step["new_window"].value("refuse_handling", false);
     auto args = make<NewWindowArgs>(step["new_window"]["uri"].get<std::string>(), record);
     if (auto held = new_window_) held->Invoke(this, args.get());
+  } else if (step.contains("navigation_starting")) {
+    // A top-level navigation the page starts; one that goes ahead ends here without a document.
+    const json& navigation = step["navigation_starting"];
+    auto args = make<standin::NavigationStartingArgs>(wide(navigation["uri"].get<std::string>()),
+                                                      navigation.value("redirected", false), record);
+    if (auto held = navigation_starting_) held->Invoke(this, args.get());
+    if (!args->cancelled())
+      if (auto held = navigation_completed_) held->Invoke(this, nullptr);
+  } else if (step.contains("pause_ms")) {
+    // Time passes with nothing for the program to do.
+    Sleep(step["pause_ms"].get<DWORD>());
   } else if (step.contains("many")) {
     deliver_many(step["many"], index);
   } else if (step.value("new_document", false)) {
