@@ -176,8 +176,9 @@ void ProfileOwner::answer_caller() {
   // no answer and tries again.
   const auto start = read_second_start_line(read_line(connection.get(), kCallerMilliseconds));
   if (!start) return;
-  send_all(connection.get(), kSecondStartAnswer);
-  if (on_second_start_) on_second_start_(*start);
+  // A program that is ending presents nothing and leaves the caller unanswered: it tries again
+  // and takes the profile once this process has let go of it.
+  if (on_second_start_ && on_second_start_(*start)) send_all(connection.get(), kSecondStartAnswer);
 }
 
 gboolean ProfileOwner::on_caller(gint, GIOCondition, gpointer self) {
