@@ -1,6 +1,7 @@
 #include "platform/gtk/profile_owner.h"
 
 #include <fcntl.h>
+#include <gdk/gdk.h>
 #include <glib-unix.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -167,6 +168,7 @@ ProfileOwner::ProfileOwner(FileDescriptor lock, FileDescriptor listener, SecondS
 
 ProfileOwner::~ProfileOwner() {
   if (watch_ != 0) g_source_remove(watch_);
+  if (answer_idle_ != 0) g_source_remove(answer_idle_);
 }
 
 void ProfileOwner::answer_caller() {
@@ -176,9 +178,30 @@ void ProfileOwner::answer_caller() {
   // no answer and tries again.
   const auto start = read_second_start_line(read_line(connection.get(), kCallerMilliseconds));
   if (!start) return;
+  // Taken over once the events the display already holds for this program have run: a close of
+  // its last window that came first (the user closed it and started the program again) must end
+  // the program before it answers, or the later start would end with no window at all.
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  waiting_.push_back({std::move(connection), *start});
+  if (answer_idle_ == 0) answer_idle_ = g_idle_add(&ProfileOwner::on_events_done, this);
+}
+
+void ProfileOwner::answer_waiting() {
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
   // A program that is ending presents nothing and leaves the caller unanswered: it tries again
   // and takes the profile once this process has let go of it.
-  if (on_second_start_ && on_second_start_(*start)) send_all(connection.get(), kSecondStartAnswer);
+  for (auto& [connection, start] : waiting)
+    if (on_second_start_ && on_second_start_(start)) send_all(connection.get(), kSecondStartAnswer);
+}
+
+gboolean ProfileOwner::on_events_done(gpointer self) {
+  guarded("later start", [&] {
+    auto& owner = *static_cast<ProfileOwner*>(self);
+    owner.answer_idle_ = 0;
+    owner.answer_waiting();
+  });
+  return G_SOURCE_REMOVE;
 }
 
 gboolean ProfileOwner::on_caller(gint, GIOCondition, gpointer self) {

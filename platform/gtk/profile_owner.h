@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/file_descriptor.h"
 #include "platform/platform.h"
@@ -33,12 +34,22 @@ class ProfileOwner {
  private:
   ProfileOwner(FileDescriptor lock, FileDescriptor listener, SecondStartHandler on_second_start);
   void answer_caller();
+  void answer_waiting();
   static gboolean on_caller(gint, GIOCondition, gpointer self);
+  static gboolean on_events_done(gpointer self);
+
+  struct WaitingStart {
+    FileDescriptor connection;
+    SecondStart start;
+  };
 
   FileDescriptor lock_;
   FileDescriptor listener_;
   SecondStartHandler on_second_start_;
   guint watch_ = 0;
+  // Later starts read, answered once the events that came before them have run.
+  std::vector<WaitingStart> waiting_;
+  guint answer_idle_ = 0;
 };
 
 }  // namespace novra::platform
