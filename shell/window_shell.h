@@ -27,8 +27,9 @@ inline constexpr std::string_view kEngineFolderVariable = "WEBVIEW2_BROWSER_EXEC
 inline constexpr std::string_view kTargetRuntimeVersion = "143.0.3650.58";
 
 // Once the last window has closed, the process is gone within this time whatever the engine
-// does: a program that lingered would keep its profile, and the next start would hand over to it.
-inline constexpr std::chrono::milliseconds kEndOfRunBound{5000};
+// does: a program that lingered would keep its profile, and later starts would wait for it. A
+// second short of the 5 s the user is promised, for the close to reach the program.
+inline constexpr std::chrono::milliseconds kEndOfRunBound{4000};
 
 inline constexpr std::string_view kRuntimeMissingMessage =
     "Could not find the webview runtime, make sure it is installed";

@@ -259,7 +259,7 @@ TEST_F(WindowShellTest, ClosingTheLastWindowEndsTheLoopWithZero) {
   EXPECT_EQ(shell.run_event_loop(), 0);
   EXPECT_EQ(std::ranges::count(platform.log, std::string("exit 0")), 1);
   // The end is bounded from the moment the last window closes, before the loop is asked to end.
-  const auto bounded = std::ranges::find(platform.log, std::string("end within 5000 ms with 0"));
+  const auto bounded = std::ranges::find(platform.log, std::string("end within 4000 ms with 0"));
   ASSERT_NE(bounded, platform.log.end());
   EXPECT_LT(bounded, std::ranges::find(platform.log, std::string("exit 0")));
 }
