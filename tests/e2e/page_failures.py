@@ -147,6 +147,7 @@ def case_stall(session):
         check(waited >= 10, f"the reload was offered after {waited:.1f} s, before the page had stalled 10 s")
         key(session, window, "Return")
         expect_loaded(service, "the reload of the stalled page")
+        wait_for(lambda: painted_pixels(session, window) > 0, RESULT_TIMEOUT, "the reloaded page shown")
         close_within_bound(session, running, window, "a stalled page reloaded")
     finally:
         service.stop()
