@@ -18,6 +18,7 @@ test_packages=(
   xvfb xauth x11-utils x11-apps netpbm xdotool sway wtype
   desktop-file-utils appstream python3 nodejs
   dpkg-dev lintian
+  stress-ng gdb
 )
 windows_packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
