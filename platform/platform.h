@@ -8,6 +8,7 @@
 // Threading: every call below is made on the thread that created the event loop (the main
 // thread), and every callback the platform makes runs on that thread too.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -183,7 +184,9 @@ enum class ProfileClaim {
 struct SecondStart {
   std::string activation_token;
 };
-using SecondStartHandler = std::function<void(const SecondStart& start)>;
+// True when a window was presented for it. A program whose last window has closed takes no
+// start over (it is ending), so that start waits for the profile and runs as a program of its own.
+using SecondStartHandler = std::function<bool(const SecondStart& start)>;
 
 // ---- The missing-engine dialog ----------------------------------------------------------
 
@@ -240,6 +243,11 @@ class Platform {
   // Blocks until the user dismisses the dialog. Works before any window exists.
   virtual void show_error_dialog(const ErrorDialog& dialog) = 0;
   virtual void open_with_default_browser(std::string_view address) = 0;
+
+  // Called once the last window has closed: from now on the process ends with status within
+  // `within` at the latest, whatever the toolkit or the engine still waits for; the ordinary end
+  // of the run, sooner, is untouched. The default leaves the end as it comes.
+  virtual void end_process_within(std::chrono::milliseconds /*within*/, int /*status*/) {}
 
   // The operating-system name that page scripts see ("linux", "windows").
   virtual std::string_view os_name() const = 0;

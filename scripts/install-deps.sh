@@ -19,6 +19,7 @@ test_packages=(
   desktop-file-utils appstream python3 nodejs
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   dpkg-dev lintian
+  stress-ng gdb
 )
 windows_packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine

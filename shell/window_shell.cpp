@@ -86,18 +86,20 @@ std::expected<platform::ProfileClaim, Error> WindowShell::claim_profiles() {
     auto data_folder = data_folder_of(window);
     if (!data_folder) return std::unexpected(std::move(data_folder.error()));
     auto claim = platform_.claim_profile(*data_folder, [this](const platform::SecondStart& start) {
-      present_first_window(start.activation_token);
+      return present_first_window(start.activation_token);
     });
     if (!claim || *claim == platform::ProfileClaim::handed_over) return claim;
   }
   return platform::ProfileClaim::claimed;
 }
 
-void WindowShell::present_first_window(std::string_view activation_token) {
-  // None yet while the windows are being made: the first one appears at the front anyway.
+bool WindowShell::present_first_window(std::string_view activation_token) {
+  // None while the windows are being made (the first one appears at the front anyway), and
+  // none once the last has closed.
   const auto open = std::ranges::find(window_open_, true);
-  if (open == window_open_.end()) return;
+  if (open == window_open_.end()) return false;
   windows_.at(static_cast<std::size_t>(open - window_open_.begin()))->present(activation_token);
+  return true;
 }
 
 std::expected<void, Error> WindowShell::create_window(const WindowSetup& setup) {
@@ -157,7 +159,10 @@ std::expected<void, Error> WindowShell::create_web_view(platform::Window& window
 void WindowShell::on_window_closed(std::size_t index) {
   window_open_.at(index) = false;
   // Nothing can hold the exit back: the last window closing ends the run with status 0.
-  if (open_windows_ > 0 && --open_windows_ == 0) event_loop_->exit(0);
+  if (open_windows_ > 0 && --open_windows_ == 0) {
+    platform_.end_process_within(kEndOfRunBound, 0);
+    event_loop_->exit(0);
+  }
 }
 
 }  // namespace novra::shell

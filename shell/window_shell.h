@@ -3,6 +3,7 @@
 // The window shell's set-up and event loop over the platform interface: the order of set-up,
 // the windows created when the loop is ready, their web views, and the end of the run.
 
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -24,6 +25,11 @@ inline constexpr std::string_view kEngineFolderVariable = "WEBVIEW2_BROWSER_EXEC
 
 // The engine's compatibility hint (engines that take one).
 inline constexpr std::string_view kTargetRuntimeVersion = "143.0.3650.58";
+
+// Once the last window has closed, the process is gone within this time whatever the engine
+// does: a program that lingered would keep its profile, and later starts would wait for it. A
+// second short of the 5 s the user is promised, for the close to reach the program.
+inline constexpr std::chrono::milliseconds kEndOfRunBound{4000};
 
 inline constexpr std::string_view kRuntimeMissingMessage =
     "Could not find the webview runtime, make sure it is installed";
@@ -72,7 +78,7 @@ class WindowShell {
   void set_fixed_runtime_folder();
   std::expected<std::filesystem::path, Error> data_folder_of(const WindowSetup& setup) const;
   std::expected<platform::ProfileClaim, Error> claim_profiles();
-  void present_first_window(std::string_view activation_token);
+  bool present_first_window(std::string_view activation_token);
   std::expected<void, Error> create_web_view(platform::Window& window, const WindowSetup& setup);
   void on_window_closed(std::size_t index);
 

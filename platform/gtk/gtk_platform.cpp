@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_event_loop.h"
 #include "platform/gtk/toplevel_window.h"
 #include "platform/gtk/xdg_folders.h"
+#include "process/end_deadline.h"
 
 namespace novra::platform {
 namespace {
@@ -159,6 +160,10 @@ void GtkPlatform::open_with_default_browser(std::string_view address) {
   GError* error = nullptr;
   // Failure leaves nothing to do: the program keeps no log and has no window to report in.
   if (!g_app_info_launch_default_for_uri(std::string(address).c_str(), nullptr, &error)) g_error_free(error);
+}
+
+void GtkPlatform::end_process_within(std::chrono::milliseconds within, int status) {
+  process::end_process_within(within, status);
 }
 
 std::string_view GtkPlatform::message_post_expression() const {

@@ -39,6 +39,7 @@ class GtkPlatform final : public Platform {
 
   void show_error_dialog(const ErrorDialog& dialog) override;
   void open_with_default_browser(std::string_view address) override;
+  void end_process_within(std::chrono::milliseconds within, int status) override;
 
   std::string_view os_name() const override { return kGtkOsName; }
   std::string_view message_post_expression() const override;

@@ -25,13 +25,15 @@ PageArea::PageArea(WebKitWebView* web_view, PopupWindows& popups, PermissionAnsw
       popups_(popups),
       overlay_(adopt(gtk_overlay_new())),
       find_bar_(web_view),
-      downloads_bar_(web_view) {
+      downloads_bar_(web_view),
+      stopped_page_(web_view) {
   // Lets a page ask for the camera and microphone (a QR-code scanner does); the user decides.
   webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(web_view), TRUE);
 
   gtk_container_add(GTK_CONTAINER(overlay_.get()), GTK_WIDGET(web_view));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), find_bar_.widget());
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), downloads_bar_.widget());
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), stopped_page_.widget());
   gtk_widget_show(GTK_WIDGET(web_view));
 
   // Once before the engine's own handler, and once after it: a key reaches the second only when
@@ -41,6 +43,8 @@ PageArea::PageArea(WebKitWebView* web_view, PopupWindows& popups, PermissionAnsw
                             G_CONNECT_AFTER);
   // Keys typed in the find bar that it does not use itself (F5, Alt+Left ...) act on the page too.
   connections_.emplace_back(find_bar_.widget(), "key-press-event", G_CALLBACK(on_key_in_find_bar), this);
+  connections_.emplace_back(stopped_page_.widget(), "key-press-event", G_CALLBACK(on_key_in_stopped_page),
+                            this);
   connections_.emplace_back(web_view, "button-press-event", G_CALLBACK(on_button_press), this);
   connections_.emplace_back(web_view, "create", G_CALLBACK(on_create), this);
   connections_.emplace_back(web_view, "permission-request", G_CALLBACK(on_permission_request), &answers);
@@ -54,10 +58,10 @@ PageArea::~PageArea() {
 bool PageArea::perform(BrowserAction action) {
   switch (action) {
     case BrowserAction::reload:
-      webkit_web_view_reload(web_view_);
+      stopped_page_.reload(false);
       return true;
     case BrowserAction::reload_bypassing_cache:
-      webkit_web_view_reload_bypass_cache(web_view_);
+      stopped_page_.reload(true);
       return true;
     case BrowserAction::back:
       if (webkit_web_view_can_go_back(web_view_)) webkit_web_view_go_back(web_view_);
@@ -103,6 +107,10 @@ gboolean PageArea::on_key_after_page(GtkWidget*, GdkEventKey* event, gpointer se
 }
 
 gboolean PageArea::on_key_in_find_bar(GtkWidget*, GdkEventKey* event, gpointer self) {
+  return guarded("browser key", [&] { return static_cast<PageArea*>(self)->on_key(*event, std::nullopt); });
+}
+
+gboolean PageArea::on_key_in_stopped_page(GtkWidget*, GdkEventKey* event, gpointer self) {
   return guarded("browser key", [&] { return static_cast<PageArea*>(self)->on_key(*event, std::nullopt); });
 }
 

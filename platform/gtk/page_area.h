@@ -1,7 +1,8 @@
 #pragma once
 
 // What a web view gets in each of the program's windows: the browser keys and mouse buttons,
-// the find bar and the downloads over the page, new windows for the page's popups, and permission prompts.
+// the find bar and the downloads over the page, the program's own page when the page stops, new windows for
+// the page's popups, and permission prompts.
 
 #include <webkit2/webkit2.h>
 
@@ -13,6 +14,7 @@
 #include "platform/gtk/find_bar.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/signal_connection.h"
+#include "platform/gtk/stopped_page.h"
 
 namespace novra::platform {
 
@@ -36,6 +38,7 @@ class PageArea {
   static gboolean on_key_before_page(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_key_after_page(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_key_in_find_bar(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean on_key_in_stopped_page(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
 
@@ -44,6 +47,7 @@ class PageArea {
   GObjectRef<GtkWidget> overlay_;
   FindBar find_bar_;
   DownloadsBar downloads_bar_;
+  StoppedPage stopped_page_;
   std::vector<SignalConnection> connections_;
 };
 

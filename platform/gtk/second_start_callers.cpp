@@ -1,5 +1,6 @@
 #include "platform/gtk/second_start_callers.h"
 
+#include <gdk/gdk.h>
 #include <glib-unix.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@ class SecondStartCallers::Caller {
     silence_watch_ =
         g_timeout_add(static_cast<guint>(callers.limits_.silence.count()), &Caller::on_silence, this);
   }
+  FileDescriptor take_connection() { return std::move(connection_); }
+
   Caller(const Caller&) = delete;
   Caller& operator=(const Caller&) = delete;
   ~Caller() {
@@ -51,18 +54,12 @@ class SecondStartCallers::Caller {
     return Read::ended;
   }
 
-  void answer(const std::optional<SecondStart>& start) const {
-    // The answer fits the socket's empty buffer; a caller gone by now needs none.
-    if (start) send(connection_.get(), kSecondStartAnswer.data(), kSecondStartAnswer.size(), MSG_NOSIGNAL);
-  }
-
   static gboolean on_readable(gint, GIOCondition, gpointer self) {
     return guarded("later start", [&]() -> gboolean {
       auto& caller = *static_cast<Caller*>(self);
       if (caller.take() == Read::more) return G_SOURCE_CONTINUE;
       // Anything after the line end, a missing one or a line too long makes it no start.
       const std::optional<SecondStart> start = read_second_start_line(caller.received_);
-      caller.answer(start);
       caller.callers_.finish(caller, start);  // ends the caller and this source
       return G_SOURCE_REMOVE;
     });
@@ -90,6 +87,7 @@ SecondStartCallers::SecondStartCallers(int listener, SecondStartHandler on_secon
 
 SecondStartCallers::~SecondStartCallers() {
   if (watch_ != 0) g_source_remove(watch_);
+  if (answer_idle_ != 0) g_source_remove(answer_idle_);
   callers_.clear();
 }
 
@@ -104,9 +102,36 @@ void SecondStartCallers::accept_callers() {
   }
 }
 
-void SecondStartCallers::finish(const Caller& caller, const std::optional<SecondStart>& start) {
+void SecondStartCallers::finish(Caller& caller, const std::optional<SecondStart>& start) {
+  if (start) {
+    // Taken over once the events the display already holds for this program have run: a close of
+    // its last window that came first (the user closed it and started the program again) must end
+    // the program before it answers, or the later start would end with no window at all.
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+    waiting_.push_back({caller.take_connection(), *start});
+    if (answer_idle_ == 0) answer_idle_ = g_idle_add(&SecondStartCallers::on_events_done, this);
+  }
   std::erase_if(callers_, [&](const auto& held) { return held.get() == &caller; });
-  if (start && on_second_start_) on_second_start_(*start);
+}
+
+void SecondStartCallers::answer_waiting() {
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  // A program that is ending presents nothing and leaves the caller unanswered: it tries again
+  // and takes the profile once this process has let go of it. The answer fits the socket's empty
+  // buffer; a caller gone by now needs none.
+  for (auto& [connection, start] : waiting)
+    if (on_second_start_ && on_second_start_(start))
+      send(connection.get(), kSecondStartAnswer.data(), kSecondStartAnswer.size(), MSG_NOSIGNAL);
+}
+
+gboolean SecondStartCallers::on_events_done(gpointer self) {
+  guarded("later start", [&] {
+    auto& callers = *static_cast<SecondStartCallers*>(self);
+    callers.answer_idle_ = 0;
+    callers.answer_waiting();
+  });
+  return G_SOURCE_REMOVE;
 }
 
 gboolean SecondStartCallers::on_listener(gint, GIOCondition, gpointer self) {

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <vector>
 
+#include "platform/gtk/file_descriptor.h"
 #include "platform/platform.h"
 
 namespace novra::platform {
@@ -32,7 +34,7 @@ class SecondStartCallers {
  public:
   // Accepts callers of the listening, non-blocking socket listener (which must outlive this
   // object) that run as the same user, and runs on_second_start for each line that asks for a
-  // start, once the answer is sent.
+  // start once the events before it have run, answering the caller when it presented a window.
   SecondStartCallers(int listener, SecondStartHandler on_second_start, CallerLimits limits = {});
   SecondStartCallers(const SecondStartCallers&) = delete;
   SecondStartCallers& operator=(const SecondStartCallers&) = delete;
@@ -41,14 +43,24 @@ class SecondStartCallers {
  private:
   class Caller;
   void accept_callers();
-  void finish(const Caller& caller, const std::optional<SecondStart>& start);
+  void finish(Caller& caller, const std::optional<SecondStart>& start);
+  void answer_waiting();
   static gboolean on_listener(gint, GIOCondition, gpointer self);
+  static gboolean on_events_done(gpointer self);
+
+  struct WaitingStart {
+    FileDescriptor connection;
+    SecondStart start;
+  };
 
   int listener_;
   SecondStartHandler on_second_start_;
   CallerLimits limits_;
   guint watch_ = 0;
   std::list<std::unique_ptr<Caller>> callers_;  // the longest waiting first
+  // Later starts read, answered once the events that came before them have run.
+  std::vector<WaitingStart> waiting_;
+  guint answer_idle_ = 0;
 };
 
 }  // namespace novra::platform

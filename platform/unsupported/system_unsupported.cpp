@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "process/end_deadline.h"
 #include "process/fatal_stop.h"
 #include "process/os_error.h"
 #include "process/random_bytes.h"
@@ -30,6 +31,9 @@ std::expected<void, Error> fill_random_bytes(std::span<std::uint8_t>) {
 
 void install_stack_overflow_report() {}
 void prepare_thread_for_overflow_report() {}
+
+// Without threads the end comes as it comes.
+void end_process_within(std::chrono::milliseconds, int) {}
 
 std::expected<void, Error> run_on_thread_and_wait(std::string_view, std::size_t, std::function<void()>) {
   return std::unexpected(Error{"threads with a chosen stack size are not available on this platform"});

@@ -1,5 +1,6 @@
 #include "platform/win32/engine_binding_win32.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "platform/windows/text_windows.h"
 #include "process/fatal_stop.h"
 #include "shell/navigation_policy.h"
+#include "shell/page_failure.h"
 #include "shell/posted_message.h"
 #include "shell/request_body.h"
 #include "shell/window_opener.h"
@@ -143,6 +145,22 @@ bool navigation_goes_ahead(const shell::WindowOrigins& origins,
   return false;
 }
 
+// The engine's kinds in the program's terms; a kind a later runtime adds is a helper's.
+shell::ProcessFailure process_failure(ProcessFailedKind kind) {
+  switch (kind) {
+    case kBrowserProcessExited:
+      return shell::ProcessFailure::browser_exited;
+    case kRenderProcessExited:
+      return shell::ProcessFailure::page_process_exited;
+    case kRenderProcessUnresponsive:
+      return shell::ProcessFailure::page_unresponsive;
+    case kFrameRenderProcessExited:
+      return shell::ProcessFailure::frame_process_exited;
+    default:
+      return shell::ProcessFailure::helper_process_exited;
+  }
+}
+
 class Win32EngineWebView;
 
 // What page messages and their replies need of the web view. The view alone owns it and
@@ -158,6 +176,8 @@ struct PageChannel {
   bool navigating = false;
   // While a message is handled: the document that was shown when it arrived, its sender.
   std::optional<std::uint64_t> sender;
+  // The engine's repeated reports of a top-level page that does not answer.
+  shell::UnresponsiveReports unresponsive;
 };
 
 class ClosedEngineWebView final : public EngineWebView {
@@ -199,6 +219,7 @@ class Win32EngineWebView final : public EngineWebView {
   std::expected<void, Error> add_filter(const std::wstring& filter, const std::string& scheme);
   std::expected<void, Error> add_handlers();
   std::expected<void, Error> add_scripts();
+  static void on_process_failed(const std::weak_ptr<PageChannel>& channel, ProcessFailedKind kind);
   static void on_web_message(PageChannel& channel, ICoreWebView2WebMessageReceivedEventArgs& args);
 
   HWND host_;
@@ -394,12 +415,12 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
     return std::unexpected(hresult_error("watching the windows pages open", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_NewWindowRequested);
 
-  // Without its browser process the window can show nothing more: end the run.
   auto failed = make_handler<ICoreWebView2ProcessFailedEventHandler>(
-      [](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-        ProcessFailedKind kind = kRenderProcessExited;
-        if (args != nullptr && SUCCEEDED(args->get_ProcessFailedKind(&kind)) && kind == kBrowserProcessExited)
-          fatal_stop("the web engine's browser process ended");
+      [channel = std::weak_ptr<PageChannel>(channel_)](ICoreWebView2*,
+                                                       ICoreWebView2ProcessFailedEventArgs* args) {
+        ProcessFailedKind kind = kUnknownProcessExited;
+        if (args != nullptr && SUCCEEDED(args->get_ProcessFailedKind(&kind)))
+          on_process_failed(channel, kind);
       });
   if (const HRESULT result = web_view_->add_ProcessFailed(failed.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("watching the web engine's processes", result));
@@ -431,6 +452,29 @@ std::expected<void, Error> Win32EngineWebView::add_scripts() {
   if (auto waited = run_loop_until(state->done); !waited) return waited;
   if (FAILED(state->outcome)) return std::unexpected(hresult_error("adding a page script", state->outcome));
   return {};
+}
+
+void Win32EngineWebView::on_process_failed(const std::weak_ptr<PageChannel>& channel,
+                                           ProcessFailedKind kind) {
+  switch (shell::respond_to_failure(process_failure(kind), true)) {
+    case shell::FailureResponse::stop_program:
+      // Without its browser process the window can show nothing more: end the run.
+      fatal_stop("the web engine's browser process ended");
+    case shell::FailureResponse::watch_responsiveness:
+      break;
+    case shell::FailureResponse::engine_shows_error:  // in a new render process; F5 reloads it
+    case shell::FailureResponse::show_stopped_page:
+    case shell::FailureResponse::nothing:
+      return;
+  }
+  const auto alive = channel.lock();
+  if (!alive || alive->view == nullptr || !alive->unresponsive.report(std::chrono::steady_clock::now()))
+    return;
+  const shell::StoppedPageText text = shell::stopped_page_text(shell::StoppedReason::page_not_answering);
+  // Modal: the engine's reports that come meanwhile find the offer made.
+  const bool reload =
+      ask_task_dialog(alive->view->host_, text.heading, text.detail, text.reload_label, "Wait");
+  if (reload && alive->view != nullptr) alive->view->web_view_->Reload();
 }
 
 void Win32EngineWebView::on_web_message(PageChannel& channel,

@@ -70,6 +70,33 @@ void show_task_dialog(const ErrorDialog& dialog) {
   task_dialog_indirect(&config, &pressed, nullptr, nullptr);
 }
 
+bool ask_task_dialog(HWND owner, std::string_view heading, std::string_view text, std::string_view accept,
+                     std::string_view decline) {
+  const std::wstring title = to_wide(heading).value_or(L"");
+  const std::wstring content = to_wide(text).value_or(L"");
+  const std::wstring yes = to_wide(accept).value_or(L"OK");
+  const std::wstring no = to_wide(decline).value_or(L"Cancel");
+  const auto task_dialog_indirect = find_task_dialog();
+  if (task_dialog_indirect == nullptr)
+    return MessageBoxW(owner, content.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+  constexpr int kAccept = 100;
+  constexpr int kDecline = 101;
+  const TASKDIALOG_BUTTON buttons[] = {{kAccept, yes.c_str()}, {kDecline, no.c_str()}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszMainInstruction = title.c_str();
+  config.pszContent = content.c_str();
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kAccept;
+  int pressed = 0;
+  return SUCCEEDED(task_dialog_indirect(&config, &pressed, nullptr, nullptr)) && pressed == kAccept;
+}
+
 void open_web_address(std::string_view address) {
   if (!is_web_address(address)) return;
   const auto wide = to_wide(address);

@@ -13,6 +13,7 @@
 #include "platform/win32/window_win32.h"
 #include "platform/windows/text_windows.h"
 #include "platform/windows/thread_identity_windows.h"
+#include "process/end_deadline.h"
 #include "process/fatal_stop.h"
 #include "process/os_error.h"
 #include "shell/bridge/names.h"
@@ -92,6 +93,9 @@ class Win32Platform final : public Platform {
 
   void show_error_dialog(const ErrorDialog& dialog) override { win32::show_task_dialog(dialog); }
   void open_with_default_browser(std::string_view address) override { win32::open_web_address(address); }
+  void end_process_within(std::chrono::milliseconds within, int status) override {
+    process::end_process_within(within, status);
+  }
 
   std::string_view os_name() const override { return kWin32OsName; }
   std::string_view message_post_expression() const override { return kWin32MessagePostFunction; }

@@ -63,9 +63,10 @@ class WalletService:
                 elif path != "/":
                     self._answer(404, "text/plain", b"not found")
                     return
+                content_type = "text/javascript" if page.endswith(".js") else "text/html; charset=utf-8"
                 with open(os.path.join(PAGES, page), "rb") as page_file:
                     try:
-                        self._answer(200, "text/html; charset=utf-8", page_file.read())
+                        self._answer(200, content_type, page_file.read())
                     except (BrokenPipeError, ConnectionResetError):
                         pass  # the engine gave up the load (a held load that was stopped)
 
@@ -149,3 +150,39 @@ class SilentPort:
         self._socket.shutdown(socket.SHUT_RDWR)
         self._socket.close()
         self._thread.join(timeout=5)
+
+
+class HangingPort:
+    """A port 8081 that takes every connection and never answers on it: a wallet service that
+    has stopped responding. The connections stay open until stop()."""
+
+    def __init__(self, port=PORT):
+        self._connections = []
+        self._lock = threading.Lock()
+        self._socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self._socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self._socket.bind(("127.0.0.1", port))
+        self._socket.listen(16)
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self._socket.accept()
+            except OSError:
+                return
+            with self._lock:
+                self._connections.append(connection)
+
+    def connection_count(self):
+        with self._lock:
+            return len(self._connections)
+
+    def stop(self):
+        self._socket.shutdown(socket.SHUT_RDWR)
+        self._socket.close()
+        self._thread.join(timeout=5)
+        with self._lock:
+            for connection in self._connections:
+                connection.close()

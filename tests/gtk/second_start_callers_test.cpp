@@ -49,7 +49,10 @@ class Callers : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   SecondStartHandler record_starts() {
-    return [this](const SecondStart& start) { tokens_.push_back(start.activation_token); };
+    return [this](const SecondStart& start) {
+      tokens_.push_back(start.activation_token);
+      return true;
+    };
   }
 
   FileDescriptor connect_caller(std::string_view sent = {}) {

@@ -110,6 +110,9 @@ class FakePlatform : public Platform {
   }
   void show_error_dialog(const ErrorDialog& dialog) override;
   void open_with_default_browser(std::string_view address) override;
+  void end_process_within(std::chrono::milliseconds within, int status) override {
+    log.push_back("end within " + std::to_string(within.count()) + " ms with " + std::to_string(status));
+  }
   std::string_view os_name() const override { return "linux"; }
   std::string_view message_post_expression() const override { return "window.fake.post"; }
 

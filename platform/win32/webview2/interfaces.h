@@ -30,10 +30,21 @@ enum WebResourceRequestSourceKinds : std::uint32_t { kWebResourceRequestSourceKi
 // Why the focus moves into the web view.
 enum MoveFocusReason : int { kMoveFocusReasonProgrammatic = 0 };
 
+// Which process failed, and how: the browser process (the web view is closed with it), the top
+// frame's render process (exited: the engine shows its error page in a new one; unresponsive:
+// reported again every few seconds while it stays so), a render process of some frames only,
+// and helpers the engine starts again by itself. Later runtimes may add kinds.
 enum ProcessFailedKind : int {
   kBrowserProcessExited = 0,
   kRenderProcessExited = 1,
   kRenderProcessUnresponsive = 2,
+  kFrameRenderProcessExited = 3,
+  kUtilityProcessExited = 4,
+  kSandboxHelperProcessExited = 5,
+  kGpuProcessExited = 6,
+  kPpapiPluginProcessExited = 7,
+  kPpapiBrokerProcessExited = 8,
+  kUnknownProcessExited = 9,
 };
 
 // Handler and object types of members the program does not call.

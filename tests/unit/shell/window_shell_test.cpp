@@ -257,6 +257,10 @@ TEST_F(WindowShellTest, ClosingTheLastWindowEndsTheLoopWithZero) {
   ASSERT_TRUE(shell.set_up());
   EXPECT_EQ(shell.run_event_loop(), 0);
   EXPECT_EQ(std::ranges::count(platform.log, std::string("exit 0")), 1);
+  // The end is bounded from the moment the last window closes, before the loop is asked to end.
+  const auto bounded = std::ranges::find(platform.log, std::string("end within 4000 ms with 0"));
+  ASSERT_NE(bounded, platform.log.end());
+  EXPECT_LT(bounded, std::ranges::find(platform.log, std::string("exit 0")));
 }
 
 TEST_F(WindowShellTest, StartOnAProfileInUseHandsOverAndEndsWithZero) {
@@ -278,11 +282,14 @@ TEST_F(WindowShellTest, LaterStartPresentsTheFirstWindowStillOpen) {
   ASSERT_TRUE(shell.create_windows());
   ASSERT_EQ(platform.claimed_profiles.size(), 2u);
   ASSERT_TRUE(platform.second_start);
-  platform.second_start({.activation_token = "token-1"});
+  EXPECT_TRUE(platform.second_start({.activation_token = "token-1"}));
   platform.window("main")->close();
-  platform.second_start({.activation_token = ""});
+  EXPECT_TRUE(platform.second_start({.activation_token = ""}));
   EXPECT_THAT(platform.window("main")->presented, ElementsAre("token-1"));
   EXPECT_THAT(platform.window("second")->presented, ElementsAre(""));
+  // Once the last window has closed the program is ending: it takes no start over.
+  platform.window("second")->close();
+  EXPECT_FALSE(platform.second_start({.activation_token = "token-2"}));
 }
 
 TEST_F(WindowShellTest, WindowLabelsAreCheckedBeforeAnyWindowIsMade) {

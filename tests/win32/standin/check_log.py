@@ -177,6 +177,12 @@ checks = {
         lambda r: r.get("outstanding_before") == HELD_CAP and r.get("outstanding_after") == 0
         and r.get("sent_to_network") == 0,
     "a request with a wrong invoke key held when the window closes": settled_unanswered,
+    # The engine shows its error page in a new render process (F5 reloads it), or recovers by
+    # itself: the program does nothing, and runs on (the steps after these are answered). A page
+    # that stalls for less than 10 s is offered nothing.
+    "the top frame's render process ends": lambda r: r.get("reloads") == 0,
+    "render processes of frames and helper processes end": lambda r: r.get("reloads") == 0,
+    "the top frame's page does not answer for a moment": lambda r: r.get("reloads") == 0,
     # The text is read with its length: the U+0000 is seen and refused, not cut off before.
     "bridge message holding U+0000 after a whole call":
         lambda r: r.get("scripts") == ['console.error("message text holds U+0000")'],

@@ -539,6 +539,19 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
   json& record_;
 };
 
+// A failed process of the engine, of the kind the step names.
+class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedArgs(int kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(ProcessFailedKind* kind) override {
+    *kind = static_cast<ProcessFailedKind>(kind_);
+    return S_OK;
+  }
+
+ private:
+  int kind_;
+};
+
 class Settings final : public Object<ICoreWebView2Settings9, ICoreWebView2Settings, ICoreWebView2Settings2,
                                      ICoreWebView2Settings3, ICoreWebView2Settings4, ICoreWebView2Settings5,
                                      ICoreWebView2Settings6, ICoreWebView2Settings7, ICoreWebView2Settings8> {
@@ -832,11 +845,15 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE CapturePreview(int, IStream*, UnusedHandler*) NOT_USED() HRESULT STDMETHODCALLTYPE
-      Reload() NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR)
-          NOT_USED() HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) NOT_USED()
-              KEPT_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_,
-                         2) HRESULT STDMETHODCALLTYPE
-      CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, UnusedHandler*) NOT_USED() HRESULT STDMETHODCALLTYPE
+      Reload() override {
+    log()["reloads"] = log().value("reloads", 0) + 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR) NOT_USED() HRESULT STDMETHODCALLTYPE
+      PostWebMessageAsString(LPCWSTR) NOT_USED()
+          KEPT_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_,
+                     2) HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, UnusedHandler*)
+              NOT_USED() HRESULT STDMETHODCALLTYPE
       get_BrowserProcessId(UINT32*) NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*)
           NOT_USED() HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE
       GoBack() NOT_USED() HRESULT STDMETHODCALLTYPE GoForward() NOT_USED() HRESULT STDMETHODCALLTYPE
@@ -1023,6 +1040,13 @@ void WebView::replay(const json& step, std::size_t index) {
     Sleep(step["pause_ms"].get<DWORD>());
   } else if (step.contains("many")) {
     deliver_many(step["many"], index);
+  } else if (step.contains("process_failed")) {
+    // Each kind in turn, as often as the step says (the engine repeats some while they last).
+    const int reloads_before = log().value("reloads", 0);
+    for (const json& kind : step["process_failed"])
+      if (auto held = process_failed_) held->Invoke(this, make<ProcessFailedArgs>(kind.get<int>()).get());
+    // A dialog offering a reload would hold the step here until the test's time runs out.
+    record["reloads"] = log().value("reloads", 0) - reloads_before;
   } else if (step.value("new_document", false)) {
     // The top frame's document is replaced: what the old one left held is settled.
     record["outstanding_before"] = deferrals.outstanding;
