@@ -159,7 +159,7 @@ TEST(ProgramPermissionTable, EveryCallResolvesToNothing) {
   for (const std::string& address :
        {wallet, wallet + "index.html?from=start#top", std::string("http://127.0.0.1:8081/"),
         std::string("novra://localhost/"), std::string("http://novra.localhost/")}) {
-    callers.push_back(remote(address));
+    callers.emplace_back(remote(address));
   }
   std::vector<std::string> keys = all_command_keys(table);
   const Grants compiled = compiled_in_grants();
