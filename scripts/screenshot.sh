@@ -5,11 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh screenshot
-cmake --preset release >/dev/null
-cmake --build --preset release --target novra-wallet
+cmake --preset program >/dev/null
+cmake --build --preset program
 export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
 if [ "${1:-}" = --download ]; then
-  python3 scripts/screenshot.py --download build/release/src/novra-wallet docs/download.png
+  python3 scripts/screenshot.py --download build/program/src/novra-wallet docs/download.png
 else
-  python3 scripts/screenshot.py build/release/src/novra-wallet docs/screenshot.png
+  python3 scripts/screenshot.py build/program/src/novra-wallet docs/screenshot.png
 fi

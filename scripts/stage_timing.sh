@@ -3,7 +3,8 @@
 #   timed_stage STAGE            timed STAGE stage_STAGE
 #   in_background [--nice] NAME COMMAND...
 #                                starts the command (or shell function) with its output in
-#                                build/logs/NAME.log; --nice: at a lower priority
+#                                build/logs/NAME.log; --nice: at a lower priority. Every
+#                                20 s while it runs, a line says how long and its log's last line
 #   wait_for_background NAME     waits for it; on failure prints its log and fails
 #   print_stage_times            every time taken so far, the run's total and its processor time
 
@@ -12,6 +13,8 @@ stage_seconds=()
 run_started=$SECONDS
 declare -A background_pids=()
 declare -A background_started=()
+declare -A background_reporters=()
+progress_seconds=20
 
 minutes() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
@@ -49,12 +52,37 @@ in_background() {
   ) &
   background_pids[$name]=$!
   set +m
+  report_progress "$name" "${background_pids[$name]}" &
+  background_reporters[$name]=$!
+}
+
+# Until the job ends: a line every progress_seconds with its time so far and what its log said
+# last, so that no wait for it is a silent one. (A finished job stays a zombie until it is waited
+# for, so "still there" is read from its state, not from kill -0.)
+report_progress() {  # name pid
+  local name=$1 pid=$2 started=$SECONDS last tick
+  # A read that times out is the pause: a builtin, so ending this function leaves no sleep behind.
+  exec {tick}<> <(:)
+  while ! read -r -t "$progress_seconds" -u "$tick" _; do
+    [ -r "/proc/$pid/stat" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat" || return 0
+    last=$(tail -c 4096 "build/logs/$name.log" 2>/dev/null | tr '\r' '\n' | grep -v '^[[:space:]]*$' | tail -n 1 | cut -c 1-120)
+    echo "== $name (in the background, $(minutes $((SECONDS - started))) so far): ${last:-no output yet}"
+  done
+}
+
+stop_reporter() {  # name
+  local name=$1
+  [ -n "${background_reporters[$name]:-}" ] || return 0
+  kill "${background_reporters[$name]}" 2>/dev/null || true
+  wait "${background_reporters[$name]}" 2>/dev/null || true
+  unset "background_reporters[$name]"
 }
 
 wait_for_background() {
   local name=$1 status=0
   wait "${background_pids[$name]}" || status=$?
   unset "background_pids[$name]"
+  stop_reporter "$name"
   if [ "$status" -ne 0 ]; then
     echo "== $name failed (exit status $status); its log:" >&2
     cat "build/logs/$name.log" >&2
@@ -85,5 +113,6 @@ print_stage_times() {
 stop_background_jobs() {
   local name
   for name in "${!background_pids[@]}"; do kill -- "-${background_pids[$name]}" 2>/dev/null || true; done
+  for name in "${!background_reporters[@]}"; do stop_reporter "$name"; done
 }
 trap 'status=$?; stop_background_jobs; [ $status -eq 0 ] || print_stage_times; exit $status' EXIT

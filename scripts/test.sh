@@ -59,12 +59,14 @@ stage_tidy() {
   release_build
   ctest --preset tidy
   scripts/tidy.py build/release
-  # That it builds and links is the check, so it is compiled without optimisation (a quarter less
-  # processor time than the release flags).
-  echo "-- the program on platform/unsupported (build/unsupported)"
+  # The stub platform with its tests, compiled without optimisation (a quarter less processor time
+  # than the release flags): it builds and links, and every unit test passes on it but those of the
+  # operating-system seams, which its seams do not implement (label "seam").
+  echo "-- the program and its unit tests on platform/unsupported (build/unsupported)"
   cmake -S . -B build/unsupported -G Ninja -DCMAKE_BUILD_TYPE= -DNOVRA_PLATFORM=unsupported \
-    -DNOVRA_BUILD_TESTS=OFF -DNOVRA_BUILD_BENCH=OFF >/dev/null
+    -DNOVRA_BUILD_TESTS=ON -DNOVRA_BUILD_BENCH=OFF >/dev/null
   cmake --build build/unsupported -j "$jobs"
+  ctest --test-dir build/unsupported --output-on-failure -L unit -LE seam -j "$jobs"
 }
 
 asan_build() {

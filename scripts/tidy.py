@@ -22,9 +22,11 @@ import shlex
 import shutil
 import subprocess
 import sys
+import time
 
 CLANG = "clang++-16"
 CLANG_TIDY = "clang-tidy-16"
+PROGRESS_SECONDS = 20
 # clang 16 spells C++23 "c++2b", and libstdc++ 12 declares std::expected only for a compiler that
 # reports C++20 concepts in full. GCC's precompiled header (the test programs') is not clang's,
 # and is left out.
@@ -195,6 +197,8 @@ def main():
             units = [Unit([os.path.realpath(entry["file"])], compiler_flags(entry),
                           entry["directory"]) for entry in entries]
         else:
+            print(f"clang-tidy: grouping {count(len(entries), 'file')} into runs that compile",
+                  flush=True)
             units = split_until_they_compile(group_by_flags(entries), folder, pool)
             remove_generated(folder, "trial")
         for number, unit in enumerate(units, 1):
@@ -205,11 +209,23 @@ def main():
         # The largest units first, so that the last to finish is a short one.
         units.sort(key=lambda unit: -len(unit.files))
         failed = 0
-        for unit, result in pool.map(run_clang_tidy, units, [folder] * len(units)):
-            if result.returncode != 0:
-                failed += 1
-                print(result.stdout, end="")
-                print(result.stderr, end="", file=sys.stderr)
+        # A line at least every PROGRESS_SECONDS, so that a long run is never a silent one.
+        started = said = time.monotonic()
+        running = {pool.submit(run_clang_tidy, unit, folder) for unit in units}
+        while running:
+            done, running = concurrent.futures.wait(
+                running, timeout=max(0.1, PROGRESS_SECONDS - (time.monotonic() - said)),
+                return_when=concurrent.futures.FIRST_COMPLETED)
+            if running and time.monotonic() - said >= PROGRESS_SECONDS:
+                said = time.monotonic()
+                print(f"clang-tidy: {len(units) - len(running)} of {count(len(units), 'run')} done, "
+                      f"{said - started:.0f} s so far", flush=True)
+            for future in done:
+                unit, result = future.result()
+                if result.returncode != 0:
+                    failed += 1
+                    print(result.stdout, end="")
+                    print(result.stderr, end="", file=sys.stderr)
     files = sum(len(unit.files) for unit in units)
     print(f"clang-tidy: {count(files, 'file')} in {count(len(units), 'run')}, "
           f"{'findings in ' + str(failed) + ' of them' if failed else 'no findings'}")

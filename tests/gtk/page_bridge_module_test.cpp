@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -132,7 +134,12 @@ TEST_F(ModuleFolder, TheEngineIsGivenTheFolderThatWasChecked) {
 TEST_F(ModuleFolder, RefusesWhatAnotherUserOwns) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   constexpr uid_t kOther = 65534;
-  ASSERT_EQ(chown(folder_.c_str(), kOther, static_cast<gid_t>(-1)), 0);
+  // Root of a user namespace that maps no other user (the isolation run's, for an ordinary user)
+  // cannot either.
+  if (chown(folder_.c_str(), kOther, static_cast<gid_t>(-1)) != 0) {
+    if (errno == EINVAL) GTEST_SKIP() << "user 65534 is not mapped in this user namespace";
+    FAIL() << "chown: " << std::strerror(errno);
+  }
   EXPECT_NE(refusal().find("web-extensions is owned by user 65534"), std::string::npos) << refusal();
   ASSERT_EQ(chown(folder_.c_str(), 0, static_cast<gid_t>(-1)), 0);
   ASSERT_EQ(chown((folder_ / kModule).c_str(), kOther, static_cast<gid_t>(-1)), 0);

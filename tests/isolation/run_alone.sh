@@ -44,6 +44,7 @@ done
 mkdir -p "$root/tmp"
 chmod 1777 "$root/tmp"
 mkdir -p "$root/home/nobody"
-exec chroot "$root" env -i PATH=/usr/bin:/bin HOME=/home/nobody TMPDIR=/tmp LANG=C.UTF-8 \
+# chroot lives in /usr/sbin, which is not on an ordinary user's PATH on Debian.
+exec /usr/sbin/chroot "$root" env -i PATH=/usr/bin:/bin HOME=/home/nobody TMPDIR=/tmp LANG=C.UTF-8 \
   ctest --test-dir "$build_dir" "$@"
 INSIDE

@@ -10,7 +10,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export NO_AT_BRIDGE=1
 
-session_dir=$(mktemp -d "${TMPDIR:-/tmp}/novra-wine.XXXXXX")
+# Beside the template: hard links stay within one mount, and /tmp is often another (a tmpfs).
+session_dir=$(mktemp -d "$(dirname "$NOVRA_WINE_TEMPLATE")/novra-wine.XXXXXX")
 export WINEPREFIX="$session_dir/prefix"
 xvfb_pid=""
 

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "context/compiled_grants.h"
+#include "context/main_window.h"
 #include "web/url/url.h"
 
 namespace novra::context {
@@ -22,6 +25,12 @@ std::vector<std::string> all_command_keys(const PermissionTable& table) {
     }
   }
   return keys;
+}
+
+RemoteCaller remote(std::string_view address) {
+  auto url = web::parse_url(address);
+  EXPECT_TRUE(url.has_value()) << address;
+  return RemoteCaller{url ? *std::move(url) : web::Url{}};
 }
 
 TEST(ProgramPermissionTable, HoldsTheWholeVocabularyInOrder) {
@@ -137,10 +146,26 @@ TEST(ProgramPermissionTable, SampleIdentifiersAndCommandKeys) {
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 163u);
 }
 
+// Every command of the vocabulary and every key the compiled-in grants name, called from the pages
+// the program really shows (the wallet service's, its own origin's) and from an empty address, in
+// the program's one window: none is admitted.
 TEST(ProgramPermissionTable, EveryCallResolvesToNothing) {
   const PermissionTable table = build_permission_table();
-  const CallerOrigin callers[] = {LocalCaller{}, RemoteCaller{}};
+  const std::string label = build_main_window_config().label;
+  const std::string wallet = kWalletServiceAddress;
+  std::vector<CallerOrigin> callers = {LocalCaller{}, RemoteCaller{}};
+  // The own origin's outside forms are read as the own origin before the table is asked; they
+  // are here so that a remote grant naming them is caught as well.
+  for (const std::string& address :
+       {wallet, wallet + "index.html?from=start#top", std::string("http://127.0.0.1:8081/"),
+        std::string("novra://localhost/"), std::string("http://novra.localhost/")}) {
+    callers.emplace_back(remote(address));
+  }
   std::vector<std::string> keys = all_command_keys(table);
+  const Grants compiled = compiled_in_grants();
+  for (const CommandGrants* grants : {&compiled.allowed, &compiled.denied}) {
+    for (const auto& [key, entries] : *grants) keys.push_back(key);
+  }
   for (std::string other :
        {"", "set_title", "plugin:window|", "PLUGIN:WINDOW|SET_TITLE", "plugin:window|set_title ",
         "plugin:channel|fetch", "core:window:allow-set-title", "\xff\xfe|\x00"}) {
@@ -148,7 +173,10 @@ TEST(ProgramPermissionTable, EveryCallResolvesToNothing) {
   }
   for (const std::string& key : keys) {
     for (const CallerOrigin& caller : callers) {
-      EXPECT_FALSE(table.resolve_access(key, "main", "main", caller).has_value()) << key;
+      const std::string from = std::holds_alternative<RemoteCaller>(caller)
+                                   ? std::get<RemoteCaller>(caller).url.href()
+                                   : "own origin";
+      EXPECT_FALSE(table.resolve_access(key, label, label, caller).has_value()) << key << " from " << from;
     }
   }
 }
@@ -212,12 +240,6 @@ GrantEntry remote_entry(std::string_view pattern, std::vector<std::string> windo
   auto context = make_remote_context(pattern);
   EXPECT_TRUE(context.has_value()) << pattern;
   return GrantEntry{*std::move(context), std::move(windows), std::move(webviews), scope};
-}
-
-RemoteCaller remote(std::string_view address) {
-  auto url = web::parse_url(address);
-  EXPECT_TRUE(url.has_value()) << address;
-  return RemoteCaller{url ? *std::move(url) : web::Url{}};
 }
 
 TEST(PermissionTableWithGrants, RemoteGrantsByUrlPattern) {

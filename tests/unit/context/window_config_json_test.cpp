@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <variant>
+
+#include "tests/support/param_names.h"
 
 namespace novra::context {
 namespace {
@@ -16,6 +19,11 @@ struct Case {
   std::string error;  // empty when the record is read
   Check check = [](const WindowConfig&) {};
 };
+
+// GoogleTest's failure messages show a case by its record, not by its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.json;
+}
 
 std::string app_path(const WindowConfig& window) {
   const auto* path = std::get_if<AppPath>(&window.url);
@@ -170,7 +178,13 @@ TEST_P(WindowConfigText, ReadsOrRefuses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowConfigText, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, WindowConfigText, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           // Records may differ only in punctuation ("a_b", "a-b"): the index keeps
+                           // the names apart.
+                           return test_support::param_name(info.param.json) + "_" +
+                                  std::to_string(info.index);
+                         });
 
 // A parsed object has one value per key, so only mixed spellings can collide there.
 TEST(WindowConfigJson, ReadsAParsedObjectAlike) {

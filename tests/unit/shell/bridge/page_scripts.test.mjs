@@ -1,6 +1,7 @@
 // The page scripts run in a bare script context with a stubbed fetch, message channel and
 // document: the call operation's roads, its callbacks and the drag-region handler.
 import assert from 'node:assert/strict';
+import { webcrypto } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -43,7 +44,8 @@ function makePage({ respond = () => new Response(null, { status: 204 }), osName 
   const page = { requests: [], messages: [], warnings: [], listeners: {} };
   const context = {
     console: { warn: (text) => page.warnings.push(String(text)), error: () => {}, log: () => {} },
-    crypto: globalThis.crypto,
+    // Node 18 (Debian 12's) has no global crypto in modules; its Web Crypto is the same object.
+    crypto: webcrypto,
     setInterval: (...args) => setInterval(...args),
     clearInterval: (...args) => clearInterval(...args),
     Headers,

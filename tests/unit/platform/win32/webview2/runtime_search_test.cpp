@@ -4,8 +4,11 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <tuple>
+
+#include "tests/support/param_names.h"
 
 namespace novra::webview2 {
 namespace {
@@ -108,6 +111,11 @@ struct SearchCase {
   RuntimeKind kind = RuntimeKind::installed;
   SearchFailure failure = SearchFailure::not_found;
 };
+
+// GoogleTest's failure messages and the test list show a case by its name, not by its bytes.
+void PrintTo(const SearchCase& search, std::ostream* out) {
+  *out << search.name;
+}
 
 const std::string kMachineStable = library(kMachineBase, "143.0.3650.58");
 const std::string kCanary146 = library(kCanaryBase, "146.0.3790.0");
@@ -283,10 +291,7 @@ TEST_P(RuntimeSearchTest, FindsTheRuntimeMicrosoftsLoaderWould) {
 
 INSTANTIATE_TEST_SUITE_P(States, RuntimeSearchTest, testing::ValuesIn(kSearchCases),
                          [](const testing::TestParamInfo<SearchCase>& info) {
-                           std::string name;
-                           for (const char c : info.param.name)
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
+                           return test_support::param_name(info.param.name);
                          });
 
 TEST(RuntimeSearch, TheCallersBrowserFolderGivesWayToTheOverrides) {
