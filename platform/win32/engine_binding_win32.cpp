@@ -13,6 +13,7 @@
 #include "platform/win32/engine_loader_win32.h"
 #include "platform/win32/engine_requests_win32.h"
 #include "platform/win32/engine_settings_win32.h"
+#include "platform/win32/error_dialog_win32.h"
 #include "platform/win32/webview2/com_handler.h"
 #include "platform/win32/webview2/com_text.h"
 #include "platform/win32/webview2/environment_options.h"
