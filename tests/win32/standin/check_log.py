@@ -10,6 +10,9 @@ start_page_size = int(sys.argv[2])
 exit_status = int(sys.argv[3])
 runtime_folder = sys.argv[4]
 steps = log.get("steps", [])
+# The program's main web view is the first it made; the windows its page opens have the others.
+web_views = log.get("web_views", [])
+main = web_views[0] if web_views else {}
 failures = []
 
 
@@ -56,28 +59,28 @@ settings_version = int(os.environ.get("NOVRA_STANDIN_SETTINGS_VERSION", "9"))
 first_of_version = {"IsGeneralAutofillEnabled": 4, "IsPinchZoomEnabled": 5, "IsSwipeNavigationEnabled": 6,
                     "IsNonClientRegionSupportEnabled": 9}
 expected_settings = [s for s in expected_settings if first_of_version.get(s[0], 1) <= settings_version]
-check(f"settings in order (interfaces up to version {settings_version})", log.get("settings") == expected_settings,
-      str(log.get("settings")))
+check(f"settings in order (interfaces up to version {settings_version})", main.get("settings") == expected_settings,
+      str(main.get("settings")))
 # Every form the shell counts as its own, from every source where the runtime tells them apart.
 forms = [f"{scheme}://{name}.localhost{rest}" for name in ("novra", "ipc") for scheme in ("http", "https")
          for rest in ("/*", ":*")]
 source_kinds = [4294967295] if settings_version >= 9 else []
-check("request filters", log.get("filters") == [[form, 0, *source_kinds] for form in forms], str(log.get("filters")))
+check("request filters", main.get("filters") == [[form, 0, *source_kinds] for form in forms], str(main.get("filters")))
 check("files dropped from outside are not the engine's",
-      log.get("external_drop") is (False if settings_version >= 9 else None), str(log.get("external_drop")))
+      main.get("external_drop") is (False if settings_version >= 9 else None), str(main.get("external_drop")))
 check("focus in the web view when the window shows it",
       log.get("focus_in_engine_at_first_navigation") is True and log.get("focus_reason") == 0,
       str(log.get("focus_in_engine_at_first_navigation")))
-check("closed while the window's children exist", log.get("children_alive_at_close") is True)
+check("closed while the window's children exist", main.get("children_alive_at_close") is True)
 check("no held request went to the network", log.get("sent_to_network", 1) == 0, str(log.get("sent_to_network")))
-scripts = log.get("scripts", [])
+scripts = main.get("scripts", [])
 check("page scripts for the top frame only",
       len(scripts) >= 2 and all(s.startswith("if (window === window.top) {") for s in scripts), str(len(scripts)))
 check("bridge start-up script first", bool(scripts) and "const invokeKey = " in scripts[0])
-check("one navigation to the wallet service", log.get("navigations") == ["http://localhost:8081/"],
-      str(log.get("navigations")))
-check("web view fills the window", log.get("bounds", [None])[-1] == [0, 0, 1280, 800], str(log.get("bounds")))
-check("the window is the parent", log.get("controller_parent_title") == "NOVRA Wallet")
+check("one navigation to the wallet service", main.get("navigations") == ["http://localhost:8081/"],
+      str(main.get("navigations")))
+check("web view fills the window", main.get("bounds", [None])[-1] == [0, 0, 1280, 800], str(main.get("bounds")))
+check("the window is the parent", main.get("host_title") == "NOVRA Wallet")
 
 # The scenario, one figure per step, each held to the check of its name.
 CAP = 16 * 1024 * 1024
@@ -230,7 +233,7 @@ checks = {
     # The web view goes while its message is read: nothing of it is touched afterwards.
     "close of the window while a bridge message is read":
         lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0
-        and log.get("closed") is True and log.get("outstanding_at_close") == 0,
+        and main.get("closed") is True and main.get("outstanding_at_close") == 0,
     "bridge request for a web view already gone":
         lambda r: r.get("delivered_while_closing") is True
         and bridge_text(r, 500, "failed to acquire webview reference"),

@@ -1,0 +1,41 @@
+#include "tests/win32/standin/tasks.h"
+
+#include <deque>
+#include <utility>
+
+#include "tests/win32/standin/engine_log.h"
+
+namespace standin {
+namespace {
+
+std::deque<std::function<void()>>& tasks() {
+  static std::deque<std::function<void()>> queue;
+  return queue;
+}
+
+// Set while a task runs the message loop itself: the next tasks wait until it has ended.
+bool task_running = false;
+
+void CALLBACK run_next_task(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (tasks().empty()) return;
+  if (task_running) {
+    SetTimer(nullptr, 0, 10, run_next_task);
+    return;
+  }
+  auto task = std::move(tasks().front());
+  tasks().pop_front();
+  task_running = true;
+  task();
+  task_running = false;
+  save_log();
+}
+
+}  // namespace
+
+void post(std::function<void()> task, UINT delay) {
+  tasks().push_back(std::move(task));
+  SetTimer(nullptr, 0, delay, run_next_task);
+}
+
+}  // namespace standin
