@@ -81,6 +81,7 @@ class Controller final : public Object<ICoreWebView2Controller4, ICoreWebView2Co
   }
   HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) NOT_USED() HRESULT STDMETHODCALLTYPE Close() override {
     web_view_record(record_)["closed"] = true;
+    if (last_step) web_view_record(record_)["closed_after_step"] = *last_step;
     // Closed before the parent's children are gone, the engine can take its own down in order.
     web_view_record(record_)["children_alive_at_close"] = IsWindow(child_) != FALSE;
     web_view_record(record_)["outstanding_at_close"] = deferrals.outstanding;

@@ -37,6 +37,7 @@ std::size_t add_web_view_record() {
 }
 
 std::optional<std::size_t> current_step;
+std::optional<std::size_t> last_step;
 
 json& step_record(std::size_t index) {
   return log()["steps"][index];

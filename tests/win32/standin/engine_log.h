@@ -24,6 +24,8 @@ std::size_t add_web_view_record();
 
 // The step being replayed, to which the program's answers are logged.
 extern std::optional<std::size_t> current_step;
+// The step replayed last: what happens between it and the next (a posted close) is its doing.
+extern std::optional<std::size_t> last_step;
 json& step_record(std::size_t index);
 
 // An older runtime (NOVRA_STANDIN_SETTINGS_VERSION below 9) offers neither the filters with

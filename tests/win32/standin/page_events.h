@@ -4,12 +4,14 @@
 // for, and a failed process of the engine behind it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "tests/win32/standin/com_object.h"
 #include "tests/win32/standin/engine_log.h"
 #include "tests/win32/standin/text.h"
+#include "tests/win32/standin/web_view.h"
 
 namespace standin {
 
@@ -78,33 +80,65 @@ class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs
   std::function<void()> while_read_;
 };
 
-// A page's request for a window of its own, and what the program made of it.
+// The deferral of a page's request for a window: the engine decides once it is completed.
+class WindowDeferral final : public Object<ICoreWebView2Deferral> {
+ public:
+  explicit WindowDeferral(std::function<json&()> record) : record_(std::move(record)) {}
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    if (record_()["completed"].get<bool>()) return E_UNEXPECTED;
+    record_()["completed"] = true;
+    save_log();
+    return S_OK;
+  }
+
+ private:
+  std::function<json&()> record_;
+};
+
+// A page's request for a window of its own, and what the program made of it: written into the
+// step's record, or into the step's request_index-th request where the step makes many.
 class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
  public:
-  NewWindowArgs(std::string uri, json& record) : uri_(std::move(uri)), record_(record) {
-    record_["handled"] = false;
-    record_["new_window_given"] = false;
+  NewWindowArgs(std::string uri, std::size_t step, std::optional<std::size_t> request_index)
+      : uri_(std::move(uri)), step_(step), request_index_(request_index) {
+    record()["handled"] = false;
+    record()["new_window_given"] = false;
+    record()["deferred"] = false;
+    record()["completed"] = false;
   }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = co_copy(uri_);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override {
-    record_["new_window_given"] = true;
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* web_view) override {
+    if (web_view == nullptr) return E_INVALIDARG;
+    record()["new_window_given"] = true;
+    record()["web_view"] = static_cast<WebView*>(web_view)->record_index();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) NOT_USED() HRESULT STDMETHODCALLTYPE
       put_Handled(BOOL handled) override {
-    if (record_.value("engine_refuses_handling", false)) return E_FAIL;
-    record_["handled"] = handled != FALSE;
+    if (step_record(step_).value("engine_refuses_handling", false)) return E_FAIL;
+    record()["handled"] = handled != FALSE;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL*) NOT_USED() HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL*)
-      NOT_USED() HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**)
-          NOT_USED() HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown**) NOT_USED()
+      NOT_USED() HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    record()["deferred"] = true;
+    *deferral = new WindowDeferral(
+        [step = step_, request = request_index_]() -> json& { return record_of(step, request); });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown**) NOT_USED()
 
-              private : std::string uri_;
-  json& record_;
+      private : static json& record_of(std::size_t step, std::optional<std::size_t> request_index) {
+    json& record = step_record(step);
+    return request_index ? record["requests"][*request_index] : record;
+  }
+  json& record() { return record_of(step_, request_index_); }
+  std::string uri_;
+  std::size_t step_;
+  std::optional<std::size_t> request_index_;
 };
 
 // A failed process of the engine, of the kind the step names.

@@ -98,6 +98,19 @@ void WebView::replay(const json& step, std::size_t index) {
   json& record = step_record(index);
   record["name"] = step.value("name", "");
   current_step = index;
+  last_step = index;
+  // A step of another web view (a window the page opened) is raised on that one.
+  WebView* view = this;
+  if (step.contains("web_view")) {
+    const auto at = step["web_view"].get<std::size_t>();
+    view = at < web_views_by_record().size() ? web_views_by_record()[at] : nullptr;
+    record["web_view"] = at;
+    record["web_view_alive"] = view != nullptr;
+    if (view == nullptr) {
+      current_step.reset();
+      return;
+    }
+  }
   if (step.contains("request")) {
     deliver_request(step["request"], index, requested_);
   } else if (step.contains("message")) {
@@ -140,16 +153,29 @@ void WebView::replay(const json& step, std::size_t index) {
   } else if (step.contains("new_window")) {
     // The page the engine shows (the wallet service's) is the opener.
     record["engine_refuses_handling"] = step["new_window"].value("refuse_handling", false);
-    auto args = make<NewWindowArgs>(step["new_window"]["uri"].get<std::string>(), record);
-    if (auto held = new_window_) held->Invoke(this, args.get());
+    auto args = make<NewWindowArgs>(step["new_window"]["uri"].get<std::string>(), index, std::nullopt);
+    if (auto held = view->new_window_) held->Invoke(view, args.get());
+  } else if (step.contains("new_windows")) {
+    // The page asks for many windows at once, one after another within one task.
+    const std::size_t count = step["new_windows"]["count"].get<std::size_t>();
+    record["requests"] = json::array();
+    for (std::size_t request = 0; request < count; ++request) record["requests"].push_back(json::object());
+    for (std::size_t request = 0; request < count; ++request) {
+      auto args = make<NewWindowArgs>(step["new_windows"]["uri"].get<std::string>(), index, request);
+      if (auto held = view->new_window_) held->Invoke(view, args.get());
+    }
   } else if (step.contains("navigation_starting")) {
     // A top-level navigation the page starts; one that goes ahead ends here without a document.
     const json& navigation = step["navigation_starting"];
     auto args = make<standin::NavigationStartingArgs>(wide(navigation["uri"].get<std::string>()),
                                                       navigation.value("redirected", false), record);
-    if (auto held = navigation_starting_) held->Invoke(this, args.get());
+    if (auto held = view->navigation_starting_) held->Invoke(view, args.get());
     if (!args->cancelled())
-      if (auto held = navigation_completed_) held->Invoke(this, nullptr);
+      if (auto held = view->navigation_completed_) held->Invoke(view, nullptr);
+  } else if (step.value("window_close_requested", false)) {
+    // The page of a window a script opened calls window.close().
+    record["close_handler"] = static_cast<bool>(view->close_requested_);
+    if (auto held = view->close_requested_) held->Invoke(view, nullptr);
   } else if (step.contains("pause_ms")) {
     // Time passes with nothing for the program to do.
     Sleep(step["pause_ms"].get<DWORD>());
@@ -213,7 +239,7 @@ HRESULT STDMETHODCALLTYPE WebView::Navigate(LPCWSTR uri) {
     if (scenario[index].value("when", "") == "closing") {
       closing_steps_.emplace_back(scenario[index], index);
     } else {
-      post([this, step = scenario[index], index] { replay(step, index); }, 50);
+      post_step([this, step = scenario[index], index] { replay(step, index); }, 50);
     }
   }
   return S_OK;

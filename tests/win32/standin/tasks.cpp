@@ -8,8 +8,15 @@
 namespace standin {
 namespace {
 
-std::deque<std::function<void()>>& tasks() {
-  static std::deque<std::function<void()>> queue;
+using Queue = std::deque<std::function<void()>>;
+
+Queue& engine_tasks() {
+  static Queue queue;
+  return queue;
+}
+
+Queue& scenario_steps() {
+  static Queue queue;
   return queue;
 }
 
@@ -18,13 +25,14 @@ bool task_running = false;
 
 void CALLBACK run_next_task(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  if (tasks().empty()) return;
+  Queue& queue = engine_tasks().empty() ? scenario_steps() : engine_tasks();
+  if (queue.empty()) return;
   if (task_running) {
     SetTimer(nullptr, 0, 10, run_next_task);
     return;
   }
-  auto task = std::move(tasks().front());
-  tasks().pop_front();
+  auto task = std::move(queue.front());
+  queue.pop_front();
   task_running = true;
   task();
   task_running = false;
@@ -34,7 +42,12 @@ void CALLBACK run_next_task(HWND, UINT, UINT_PTR timer, DWORD) {
 }  // namespace
 
 void post(std::function<void()> task, UINT delay) {
-  tasks().push_back(std::move(task));
+  engine_tasks().push_back(std::move(task));
+  SetTimer(nullptr, 0, delay, run_next_task);
+}
+
+void post_step(std::function<void()> step, UINT delay) {
+  scenario_steps().push_back(std::move(step));
   SetTimer(nullptr, 0, delay, run_next_task);
 }
 

@@ -4,6 +4,7 @@
 // says, and the calls it makes, written down in the web view's record. The first web view
 // replays the scenario (scenario.cpp) once the program has navigated it.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@ namespace standin {
 #define KEPT_EVENT(Name, Handler, member, number)                                      \
   HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventToken* token) override { \
     member = ComRef<Handler>::retain(handler);                                         \
+    web_view_record(record_)["events"].push_back(#Name);                               \
     token->value = number;                                                             \
     return S_OK;                                                                       \
   }                                                                                    \
@@ -28,12 +30,25 @@ namespace standin {
     return S_OK;                                                                       \
   }
 
+class WebView;
+
+// The live web views by the index of their record (null once gone), for the steps that speak of
+// a web view other than the first.
+inline std::vector<WebView*>& web_views_by_record() {
+  static std::vector<WebView*> views;
+  return views;
+}
+
 class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
  public:
   // host: the program's window; engine_window: the engine's own inside it, which takes the
   // keyboard focus; record: the index of the web view's record in the log.
   WebView(HWND host, HWND engine_window, std::size_t record)
-      : host_(host), engine_window_(engine_window), record_(record) {}
+      : host_(host), engine_window_(engine_window), record_(record) {
+    web_views_by_record().resize(std::max(web_views_by_record().size(), record + 1));
+    web_views_by_record()[record] = this;
+  }
+  std::size_t record_index() const { return record_; }
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (iid == kIid<ICoreWebView2_22> && settings_version() < 9) {
       if (object != nullptr) *object = nullptr;
@@ -137,13 +152,16 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
       UNUSED_EVENT(SourceChanged) UNUSED_EVENT(HistoryChanged) UNUSED_EVENT(FrameNavigationStarting)
           UNUSED_EVENT(FrameNavigationCompleted) UNUSED_EVENT(ScriptDialogOpening)
               UNUSED_EVENT(PermissionRequested) UNUSED_EVENT(DocumentTitleChanged)
-                  UNUSED_EVENT(ContainsFullScreenElementChanged) UNUSED_EVENT(WindowCloseRequested)
+                  UNUSED_EVENT(ContainsFullScreenElementChanged)
 #undef UNUSED_EVENT
-                      KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_, 3)
-                          KEPT_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler,
-                                     new_window_, 5) KEPT_EVENT(NavigationStarting,
-                                                                ICoreWebView2NavigationStartingEventHandler,
-                                                                navigation_starting_, 6)
+                      KEPT_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler,
+                                 close_requested_, 8)
+                          KEPT_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed_,
+                                     3) KEPT_EVENT(NewWindowRequested,
+                                                   ICoreWebView2NewWindowRequestedEventHandler, new_window_,
+                                                   5) KEPT_EVENT(NavigationStarting,
+                                                                 ICoreWebView2NavigationStartingEventHandler,
+                                                                 navigation_starting_, 6)
                               KEPT_EVENT(NavigationCompleted, ICoreWebView2NavigationCompletedEventHandler,
                                          navigation_completed_, 7) HRESULT STDMETHODCALLTYPE
       AddScriptToExecuteOnDocumentCreated(
@@ -226,6 +244,11 @@ class WebView final : public Object<ICoreWebView2_22, ICoreWebView2> {
   ComRef<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
   ComRef<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
   ComRef<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
+  ComRef<ICoreWebView2WindowCloseRequestedEventHandler> close_requested_;
+
+  ~WebView() override {
+    web_views_by_record()[record_] = nullptr;
+  }
 };
 
 #undef KEPT_EVENT
