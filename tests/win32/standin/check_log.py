@@ -281,6 +281,9 @@ checks = {
     "one of those windows is closed by its page":
         lambda r: r.get("close_handler") is True and closed_by(r, r.get("web_view")),
     "the page opens a window again once one has closed": lambda r: program_window(r, "about:blank"),
+    # The windows a popup's page opens count against the same cap.
+    "a window the page opened opens one more, past the cap":
+        lambda r: r.get("web_view_alive") is True and refused_window(r),
     # The web view goes while its message is read: nothing of it is touched afterwards.
     "close of the window while a bridge message is read":
         lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0
