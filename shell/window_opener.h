@@ -16,6 +16,10 @@ namespace novra::shell {
 // gives null, so one page cannot open windows without end (each takes a web view's memory).
 inline constexpr std::size_t kMaxProgramWindows = 20;
 
+// The inner size, in logical pixels, of a window a page opens without asking for one.
+inline constexpr int kPopupWidth = 800;
+inline constexpr int kPopupHeight = 600;
+
 enum class NewWindowPlace {
   program_window,  // a window of the program, with the page's opener
   hand_over,       // the desktop's default handler for the address (window.open gives null)

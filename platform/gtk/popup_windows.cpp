@@ -13,9 +13,6 @@
 namespace novra::platform {
 namespace {
 
-constexpr int kPopupWidth = 800;
-constexpr int kPopupHeight = 600;
-
 // The engine's smallest window side: what it gives a side that nothing asked for when the
 // link has no window features (a target="_blank" link).
 constexpr int kEngineMinimumSide = 100;
@@ -89,8 +86,8 @@ class PopupWindows::Popup {
   void show() {
     GdkRectangle requested{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(web_view_.get()), &requested);
-    const int width = requested_or(requested.width, opener_width_, kPopupWidth);
-    const int height = requested_or(requested.height, opener_height_, kPopupHeight);
+    const int width = requested_or(requested.width, opener_width_, shell::kPopupWidth);
+    const int height = requested_or(requested.height, opener_height_, shell::kPopupHeight);
     gtk_window_set_default_size(window(), width, height);
     centre_over(window(), width, height, owner_.main_window_);
     update_title();

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,8 @@
 #include "platform/win32/engine_requests_win32.h"
 #include "platform/win32/engine_settings_win32.h"
 #include "platform/win32/error_dialog_win32.h"
+#include "platform/win32/failure_report_win32.h"
+#include "platform/win32/popup_windows_win32.h"
 #include "platform/win32/webview2/com_handler.h"
 #include "platform/win32/webview2/com_text.h"
 #include "platform/win32/webview2/environment_options.h"
@@ -23,7 +24,6 @@
 #include "shell/page_failure.h"
 #include "shell/posted_message.h"
 #include "shell/request_body.h"
-#include "shell/window_opener.h"
 
 namespace novra::platform::win32 {
 namespace {
@@ -90,42 +90,11 @@ void take_page_message(LPWSTR json, PageMessage& message) {
   message.text = to_utf8(wide);
 }
 
-// A failure that leaves the program running, written to standard error.
-void report(std::string_view text) {
-  std::fprintf(stderr, "novra-wallet: %.*s\n", static_cast<int>(text.size()), text.data());
-  std::fflush(stderr);
-}
-
 // Page scripts run in the top frame only: the engine adds them to every frame.
 std::expected<std::wstring, Error> top_frame_script(const std::string& source) {
   auto wide = to_wide("if (window === window.top) {\n" + source + "\n}");
   if (!wide) return std::unexpected(Error{"a page script is not UTF-8"});
   return std::move(*wide);
-}
-
-// A window that a page opens keeps its opener, with which it could send this window to a page of
-// its choosing, only while it shows a page of the wallet's own origin (or a blank one): the
-// engine opens that one as it does any. Another site's page goes to the user's default browser
-// instead, where it has no opener and shows its address; window.open then gives null, as it
-// does for anything else, which opens nowhere.
-void place_new_window(const shell::WindowOrigins& origins, ICoreWebView2NewWindowRequestedEventArgs& args) {
-  LPWSTR target = nullptr;
-  if (FAILED(args.get_Uri(&target))) {
-    args.put_Handled(TRUE);
-    return;
-  }
-  const std::string target_address = take_co_text(target);
-  // The engine reports no closing of the popup windows it makes itself, so they cannot be
-  // counted here: the cap on the program's windows does not hold them back.
-  const auto place = shell::place_new_window(origins, target_address, 1);
-  if (place == shell::NewWindowPlace::program_window) return;
-  // Handed over only when the engine has let go of it: else it would open in both.
-  if (const HRESULT result = args.put_Handled(TRUE); FAILED(result)) {
-    report(hresult_error("taking a window the page opens from the web engine", result).message +
-           "; it opens in the engine");
-    return;
-  }
-  if (place == shell::NewWindowPlace::hand_over) hand_over_to_desktop(target_address);
 }
 
 // Whether the top-level navigation goes ahead: one to a page the window may not show is
@@ -233,9 +202,13 @@ class Win32EngineWebView final : public EngineWebView {
   // Shared with the request handler the engine holds, which may outlive this object.
   std::shared_ptr<EngineRequests> requests_;
   std::shared_ptr<PageChannel> channel_;
+  // The windows the page opens; the engine's handlers hold it weakly.
+  std::shared_ptr<PopupWindows> popups_;
 };
 
 Win32EngineWebView::~Win32EngineWebView() {
+  // The windows the page opened go with it, before its own web view.
+  popups_.reset();
   // Before the engine is told anything: a request it delivers while closing finds the web
   // view gone.
   if (requests_) requests_->web_view_gone();
@@ -312,9 +285,10 @@ void Win32EngineWebView::decline_external_drops() {
   if (SUCCEEDED(result)) return;
   // The engine's own window is where things are dropped, so the program cannot decline them in
   // its stead: it says so.
-  report(hresult_error("turning off the web engine's own handling of files dropped from outside", result)
-             .message +
-         "; a file dropped on the window may be opened in it");
+  report_failure(
+      hresult_error("turning off the web engine's own handling of files dropped from outside", result)
+          .message +
+      "; a file dropped on the window may be opened in it");
 }
 
 // For every source of requests where the runtime can tell them apart (frames of other
@@ -408,9 +382,11 @@ std::expected<void, Error> Win32EngineWebView::add_handlers() {
     return std::unexpected(hresult_error("handling page messages", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_WebMessageReceived);
 
+  popups_ = std::make_shared<PopupWindows>(host_, environment_, params_.origins, params_.settings);
   auto new_window = make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
-      [origins = params_.origins](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-        if (args != nullptr) place_new_window(origins, *args);
+      [popups = std::weak_ptr<PopupWindows>(popups_)](ICoreWebView2*,
+                                                      ICoreWebView2NewWindowRequestedEventArgs* args) {
+        if (const auto alive = popups.lock(); alive && args != nullptr) alive->place(*args);
       });
   if (const HRESULT result = web_view_->add_NewWindowRequested(new_window.get(), &token); FAILED(result))
     return std::unexpected(hresult_error("watching the windows pages open", result));

@@ -127,7 +127,7 @@ grep -q "Failed to setup app: the web engine's environment does not offer the IC
   "$session_dir/stderr" || fail "an environment without its interface: no report naming it; $(tail -c 600 "$session_dir/stderr")"
 grep -q '"environment_interface_asked": true' "$session_dir/engine-log.json" ||
   fail "an environment without its interface: the environment was not asked for it"
-! grep -q '"controller_parent_title"' "$session_dir/engine-log.json" ||
+! grep -q '"host_title"' "$session_dir/engine-log.json" ||
   fail "an environment without its interface: a web view was asked of it"
 echo "ok   an environment without its interface: the start stops, naming it"
 cases=$((cases + 1))

@@ -3,11 +3,13 @@
 # registered per machine, as Microsoft's installer registers it, and no loader library
 # anywhere: the program's own loader finds the runtime and the stand-in replays the scenario
 # (own-origin requests, bridge requests and messages within and over the cap, focus, moves,
-# many refused requests, a new document, windows the page opens, messages holding U+0000 or a
+# many refused requests, a new document, windows the page opens (up to the cap of the program's
+# windows and past it; closed by their page; leaving the wallet), messages holding U+0000 or a
 # lone surrogate, a reply whose document is gone, a close of the window while a message is read
 # and a request delivered while it closes) and logs what the program asked, read and answered; check_log.py holds the log
 # to what it must be and prints the scenario's figure. The prefix's default browser writes down
-# the addresses it is handed, which must be those of the windows the engine let go of.
+# the addresses it is handed, which must be those of the windows the engine let go of and of
+# the pages that a main window or a popup may not show.
 # Usage: standin_scenario_test.sh <novra-wallet.exe> <stand-in EmbeddedBrowserWebView.dll>
 source "$(dirname "$0")/wine_session.sh"
 source "$(dirname "$0")/fake_runtime.sh"
@@ -27,6 +29,9 @@ export NOVRA_TEST_OPENED_FILE="$session_dir/opened-addresses"
 handler="$here/../e2e/fake_browser.sh"
 printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n"Browsers"="%s"\n"Mailers"="%s"\n' \
   "$handler" "$handler" >>"$registry_changes"
+# The display has no window manager: Wine places the windows itself, as it does unasked only once
+# it has waited 2 s for a manager at each window the program closes (the popups are many).
+printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n' >>"$registry_changes"
 apply_registry
 check_no_loader_library "$install_dir"
 cp "$here/standin/scenario.json" "$session_dir/scenario.json"

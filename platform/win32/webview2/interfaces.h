@@ -205,7 +205,9 @@ inline constexpr GUID kIid<ICoreWebView2NavigationCompletedEventHandler> = {
     0xd33a35bf, 0x1c49, 0x4f98, {0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c}};
 
 // A page asks for a window of its own (window.open, a link with a target). Unhandled, the engine
-// opens one whose page keeps its opener; handled without a new window, window.open gives null.
+// opens one whose page keeps its opener; handled without a new window, window.open gives null;
+// given a new web view (one not yet navigated, on the same environment), the page opens there,
+// with its opener. Under a deferral the answer may be given after the handler returns.
 struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* new_window) = 0;
@@ -227,6 +229,15 @@ struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
 template <>
 inline constexpr GUID kIid<ICoreWebView2NewWindowRequestedEventHandler> = {
     0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+
+// The page of a window that a script opened asks to close it (window.close()); the event has no
+// arguments. The engine closes nothing itself: the program closes the web view and its window.
+struct ICoreWebView2WindowCloseRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, IUnknown* args) = 0;
+};
+template <>
+inline constexpr GUID kIid<ICoreWebView2WindowCloseRequestedEventHandler> = {
+    0x5c19e9e0, 0x092f, 0x486b, {0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39}};
 
 struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error_code, LPCWSTR id) = 0;
@@ -415,7 +426,8 @@ struct ICoreWebView2 : IUnknown {
                                                                   WebResourceContext context) = 0;
   virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR uri,
                                                                      WebResourceContext context) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(UnusedHandler* handler, EventToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler, EventToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventToken token) = 0;
 };
 template <>

@@ -10,6 +10,9 @@ start_page_size = int(sys.argv[2])
 exit_status = int(sys.argv[3])
 runtime_folder = sys.argv[4]
 steps = log.get("steps", [])
+# The program's main web view is the first it made; the windows its page opens have the others.
+web_views = log.get("web_views", [])
+main = web_views[0] if web_views else {}
 failures = []
 
 
@@ -56,28 +59,28 @@ settings_version = int(os.environ.get("NOVRA_STANDIN_SETTINGS_VERSION", "9"))
 first_of_version = {"IsGeneralAutofillEnabled": 4, "IsPinchZoomEnabled": 5, "IsSwipeNavigationEnabled": 6,
                     "IsNonClientRegionSupportEnabled": 9}
 expected_settings = [s for s in expected_settings if first_of_version.get(s[0], 1) <= settings_version]
-check(f"settings in order (interfaces up to version {settings_version})", log.get("settings") == expected_settings,
-      str(log.get("settings")))
+check(f"settings in order (interfaces up to version {settings_version})", main.get("settings") == expected_settings,
+      str(main.get("settings")))
 # Every form the shell counts as its own, from every source where the runtime tells them apart.
 forms = [f"{scheme}://{name}.localhost{rest}" for name in ("novra", "ipc") for scheme in ("http", "https")
          for rest in ("/*", ":*")]
 source_kinds = [4294967295] if settings_version >= 9 else []
-check("request filters", log.get("filters") == [[form, 0, *source_kinds] for form in forms], str(log.get("filters")))
+check("request filters", main.get("filters") == [[form, 0, *source_kinds] for form in forms], str(main.get("filters")))
 check("files dropped from outside are not the engine's",
-      log.get("external_drop") is (False if settings_version >= 9 else None), str(log.get("external_drop")))
+      main.get("external_drop") is (False if settings_version >= 9 else None), str(main.get("external_drop")))
 check("focus in the web view when the window shows it",
       log.get("focus_in_engine_at_first_navigation") is True and log.get("focus_reason") == 0,
       str(log.get("focus_in_engine_at_first_navigation")))
-check("closed while the window's children exist", log.get("children_alive_at_close") is True)
+check("closed while the window's children exist", main.get("children_alive_at_close") is True)
 check("no held request went to the network", log.get("sent_to_network", 1) == 0, str(log.get("sent_to_network")))
-scripts = log.get("scripts", [])
+scripts = main.get("scripts", [])
 check("page scripts for the top frame only",
       len(scripts) >= 2 and all(s.startswith("if (window === window.top) {") for s in scripts), str(len(scripts)))
 check("bridge start-up script first", bool(scripts) and "const invokeKey = " in scripts[0])
-check("one navigation to the wallet service", log.get("navigations") == ["http://localhost:8081/"],
-      str(log.get("navigations")))
-check("web view fills the window", log.get("bounds", [None])[-1] == [0, 0, 1280, 800], str(log.get("bounds")))
-check("the window is the parent", log.get("controller_parent_title") == "NOVRA Wallet")
+check("one navigation to the wallet service", main.get("navigations") == ["http://localhost:8081/"],
+      str(main.get("navigations")))
+check("web view fills the window", main.get("bounds", [None])[-1] == [0, 0, 1280, 800], str(main.get("bounds")))
+check("the window is the parent", main.get("host_title") == "NOVRA Wallet")
 
 # The scenario, one figure per step, each held to the check of its name.
 CAP = 16 * 1024 * 1024
@@ -121,6 +124,37 @@ def settled_unanswered(record):
 
 
 HELD_CAP = 64
+
+
+def closed_by(record, web_view):
+    """The web view was closed right after this step (the program posts the close)."""
+    view = web_views[web_view] if isinstance(web_view, int) and web_view < len(web_views) else {}
+    return view.get("closed") is True and view.get("closed_after_step") == steps.index(record)
+
+
+def program_window(record, address):
+    """A window the page opened, shown by the program: a web view of its own, made in a window
+    of the program titled with its address and of the popup size, given to the page under the
+    request's deferral; with the main window's settings but none of the bridge (no page
+    scripts, no intercepted schemes, no message handler), and not navigated by the program."""
+    index = record.get("web_view")
+    if not isinstance(index, int) or not 0 < index < len(web_views):
+        return False
+    view = web_views[index]
+    events = view.get("events", [])
+    return (record.get("new_window_given") is True and record.get("deferred") is True
+            and record.get("completed") is True
+            and view.get("host_title") == address and view.get("bounds", [None])[-1] == [0, 0, 800, 600]
+            and view.get("visible") is True and view.get("settings") == expected_settings
+            and view.get("scripts") == [] and view.get("filters") == [] and view.get("navigations") == []
+            and "WebMessageReceived" not in events and "WebResourceRequested" not in events
+            and {"NavigationStarting", "WindowCloseRequested", "NewWindowRequested"} <= set(events))
+
+
+def refused_window(record):
+    """window.open gives null: handled with no window, nothing deferred."""
+    return (record.get("handled") is True and record.get("new_window_given") is False
+            and record.get("deferred") is False)
 
 
 def brought_back(record):
@@ -199,12 +233,12 @@ checks = {
     "bridge message after a navigation that ended without a new document":
         lambda r: r.get("navigation_ended_before") is True
         and any(s.startswith("window.__NOVRA_INTERNALS__.runCallback(104, ") for s in r.get("scripts", [])),
-    # The engine opens a window of the page's own origin with its opener; any other page gets
-    # none: it is taken from the engine (window.open gives null) and, being a web page, goes to
-    # the default browser.
+    # A window of the page's own origin, or a blank one, opens in a window of the program, with
+    # its opener; any other page gets none: it is taken from the engine (window.open gives null)
+    # and, being a web page, goes to the default browser.
     "a window of the page's own origin opened by the page":
-        lambda r: r.get("handled") is False and r.get("new_window_given") is False,
-    "a blank window opened by the page": lambda r: r.get("handled") is False and r.get("new_window_given") is False,
+        lambda r: program_window(r, "http://localhost:8081/popup.html"),
+    "a blank window opened by the page": lambda r: program_window(r, "about:blank"),
     "a window of another origin opened by the page":
         lambda r: r.get("handled") is True and r.get("new_window_given") is False,
     "a window of a scheme the system hands to other programs opened by the page":
@@ -227,10 +261,33 @@ checks = {
     "a navigation of the main window to a local file": lambda r: r.get("cancelled") is True,
     "a navigation of the main window to a scheme the system hands to other programs":
         lambda r: r.get("cancelled") is True,
+    # A window the page opened goes when its page asks, before the next step; one that leaves
+    # the wallet is handed over (below) and closed; one that stays on it is left alone.
+    "a window the page opened is closed by its page":
+        lambda r: r.get("close_handler") is True and closed_by(r, r.get("web_view")),
+    "a window the page opened navigates within the wallet":
+        lambda r: r.get("cancelled") is False and not closed_by(r, r.get("web_view")),
+    "a third second passes": lambda r: True,
+    "a window the page opened navigates to another site":
+        lambda r: r.get("cancelled") is True and closed_by(r, r.get("web_view")),
+    # At most 20 windows of the program at once, the main one included: with the main window
+    # alone open, 19 of the 20 open as program windows and the 20th gets null, opening nowhere.
+    "the page opens windows up to the cap and past it":
+        lambda r: len(r.get("requests", [])) == 20
+        and all(program_window(request, "http://localhost:8081/popup.html") for request in r["requests"][:19])
+        and len({request["web_view"] for request in r["requests"][:19]}) == 19
+        and not any(closed_by(r, request["web_view"]) for request in r["requests"][:19])
+        and refused_window(r["requests"][19]),
+    "one of those windows is closed by its page":
+        lambda r: r.get("close_handler") is True and closed_by(r, r.get("web_view")),
+    "the page opens a window again once one has closed": lambda r: program_window(r, "about:blank"),
+    # The windows a popup's page opens count against the same cap.
+    "a window the page opened opens one more, past the cap":
+        lambda r: r.get("web_view_alive") is True and refused_window(r),
     # The web view goes while its message is read: nothing of it is touched afterwards.
     "close of the window while a bridge message is read":
         lambda r: r.get("closed_while_read") is True and r.get("scripts") == [] and exit_status == 0
-        and log.get("closed") is True and log.get("outstanding_at_close") == 0,
+        and main.get("closed") is True and main.get("outstanding_at_close") == 0,
     "bridge request for a web view already gone":
         lambda r: r.get("delivered_while_closing") is True
         and bridge_text(r, 500, "failed to acquire webview reference"),
@@ -247,7 +304,8 @@ opened = open(opened_file).read().split() if opened_file and os.path.exists(open
 paced = "https://explorer.example/tx/0xabc"
 check("addresses handed to the desktop, one a second",
       [address for address in opened if address != paced]
-      == ["https://wallet.example/", "https://explorer.example/redirected", "mailto:support@novra.example"]
+      == ["https://wallet.example/", "https://explorer.example/redirected", "mailto:support@novra.example",
+          "https://explorer.example/from-a-window"]
       and opened.count(paced) <= 1 and (paced not in opened or opened.index(paced) == 1),
       str(opened))
 
