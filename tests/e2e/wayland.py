@@ -73,7 +73,7 @@ class Compositor:
             20, "sway's Wayland socket"))
 
     def _one(self, paths):
-        check(self.process.poll() is None, f"sway ended: {open(self._log).read()}")
+        check(not harness.exited(self.process), f"sway ended: {open(self._log).read()}")
         return paths[0] if len(paths) == 1 else None
 
     def message(self, *arguments):
