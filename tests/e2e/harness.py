@@ -63,7 +63,7 @@ _NETNS_MARK = "NOVRA_E2E_OWN_NETWORK"
 
 
 def enter_own_network():
-    """Re-runs this script in a private network namespace, so that port 8081 is ours alone even
+    """Re-runs this script in a private network namespace, so that the wallet's port is ours alone even
     when several test runs share the machine. Falls back to the shared network where user
     namespaces are not allowed."""
     if os.environ.get(_NETNS_MARK):
@@ -76,7 +76,7 @@ def enter_own_network():
     os.environ[_NETNS_MARK] = "1" if usable else "shared"
     if usable:
         os.execv(unshare, [unshare, "-rn", sys.executable, *sys.argv])
-    print("note: no private network namespace; using the shared port 8081", file=sys.stderr)
+    print("note: no private network namespace; using the shared wallet port", file=sys.stderr)
 
 
 def _bring_loopback_up():

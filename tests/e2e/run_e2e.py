@@ -336,7 +336,7 @@ def engine_results(service):
 
 
 def case_no_service(session):
-    """Nothing answers on port 8081: the engine shows its error page, the window stays, and
+    """Nothing answers on the wallet's port: the engine shows its error page, the window stays, and
     the program does not come back to the address once a service is there."""
     port = SilentPort()
     try:

@@ -160,7 +160,7 @@ class WalletService:
 
 
 class SilentPort:
-    """A port 8081 on which nothing answers: each connection is counted and reset at once, so
+    """The wallet's port with nothing answering on it: each connection is counted and reset at once, so
     the engine sees a failed load exactly as if no service were there, and the test sees when
     (and how often) the engine tried."""
 

@@ -6,7 +6,7 @@ page (and F5), and a window the page opens being a top-level window of its own.
 Usage: wayland.py --program PATH
 
 Runs in a user namespace of its own, mapped to an unprivileged user id, with its own network,
-so the compositor runs as that user and port 8081 is this test's alone.
+so the compositor runs as that user and the wallet's port is this test's alone.
 """
 
 import argparse
