@@ -57,16 +57,8 @@ def keys(session, window, *names):
     xdotool(session, "key", "--delay", "50", *names)
 
 
-def type_line(session, window, text, results=None):
-    """Types a line into the page. With the page's results at hand (of a page that says when it
-    gets and loses the focus), the keys wait for the page to have the focus: the engine hands
-    it on to the page after the window gets it, and keys that come in between are lost."""
+def type_line(session, window, text):
     harness.focus_window(session.display, window)
-    if results:
-        try:
-            wait_for(results.service.page_has_focus, RESULT_TIMEOUT, f"the page to have the focus for {text!r}")
-        except Failure as failure:
-            raise Failure(f"{failure}\n{results.service.last_words()}") from None
     xdotool(session, "type", "--delay", "30", text)
     xdotool(session, "key", "Return")
 
@@ -99,7 +91,7 @@ def case_keys(session):
         results.expect({"loaded": "navigate"}, "the first load")
 
         # No click anywhere: the page's autofocus field has the keyboard.
-        type_line(session, window, "first", results)
+        type_line(session, window, "first")
         results.expect({"typed": "first"}, "typing right after the start")
 
         for combination, bypass in [("F5", False), ("ctrl+r", False), ("ctrl+shift+r", True),
@@ -110,7 +102,7 @@ def case_keys(session):
             check(("no-cache" in cache_control or "no-cache" in pragma) == bypass,
                   f"{combination}: Cache-Control {cache_control!r}, Pragma {pragma!r}")
 
-        type_line(session, window, "hash", results)
+        type_line(session, window, "hash")
         results.expect({"hash": "#two"}, "a history entry")
         keys(session, window, "alt+Left")
         results.expect({"hash": ""}, "Alt+Left going back")
@@ -152,25 +144,21 @@ def case_keys(session):
         while "loaded" not in results.expect({}, "F5 after F3"):
             pass
 
-        type_line(session, window, "held", results)
+        type_line(session, window, "held")
         wait_for(lambda: any(r["path"] == "/held" for r in list(service.requests)), 20, "the held load")
         keys(session, window, "Escape")
         # Keys are handled in order: once the page has this line, Esc has been handled too.
-        type_line(session, window, "where", results)
+        type_line(session, window, "where")
         results.expect({"typed": "where", "path": "/"}, "the page while its next load is held")
         service.release.set()
         results.expect_none("the load that Esc stopped", quiet=3)
 
-        before_dialog = (service.focus_notes() or [(0.0, None)])[-1][0]
         keys(session, window, "ctrl+p")
         dialog = harness.find_window(session.display, "Print", running.pid, timeout=30)
         keys(session, dialog, "Escape")
         wait_for(lambda: harness.visible_windows(session.display, "Print") == [], 20, "the print dialog to close")
-        # The page lost the focus to the dialog; the next line typed waits for it to come back.
-        wait_for(lambda: any(kind == "blur" and when > before_dialog for when, kind in service.focus_notes()), 20,
-                 "the page to lose the focus to the print dialog")
         # Back in the main window, the keyboard goes to the page again.
-        type_line(session, window, "again", results)
+        type_line(session, window, "again")
         results.expect({"typed": "again"}, "typing after the print dialog closed")
         session.close(running, window)
     finally:

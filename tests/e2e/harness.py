@@ -112,7 +112,8 @@ class Children:
             if not _await_exit(process, timeout):
                 raise subprocess.TimeoutExpired(process.args, timeout)
             try:
-                wait_for(lambda: not group_members(process.pid), group_grace, "the program's helper processes to end")
+                wait_for(lambda: not group_members(process.pid), group_grace,
+                         "the program's helper processes to end")
             except Failure:
                 _signal_group(process.pid, signal.SIGKILL)
         return process.wait()
@@ -260,12 +261,10 @@ def visible_windows(display, title, pid=None):
 
 def focus_window(display, window, timeout=10):
     """What a window manager does before the user types: gives the window the input focus,
-    and waits until the server has it there. True if the focus was elsewhere before."""
+    and waits until the server has it there."""
     with XConnection(display) as connection:
-        moved = not connection.focus_within(window)
         connection.set_focus(window)
         wait_for(lambda: connection.focus_within(window), timeout, f"the input focus in window {window}")
-        return moved
 
 
 def move_pointer(display, window, x, y, timeout=10):

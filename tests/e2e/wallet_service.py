@@ -128,21 +128,6 @@ class WalletService:
             except queue.Empty:
                 pass
 
-    def focus_notes(self):
-        """The page's focus notes ("focus T", "blur T", T the page's time in ms) as (T, kind), in
-        the page's order (each comes by a request of its own, so they may arrive out of it)."""
-        notes = []
-        with self._lock:
-            for kind, text in self.said:
-                words = text.split() if kind == "progress" else []
-                if len(words) == 2 and words[0] in ("focus", "blur"):
-                    notes.append((float(words[1]), words[0]))
-        return sorted(notes)
-
-    def page_has_focus(self):
-        notes = self.focus_notes()
-        return bool(notes) and notes[-1][1] == "focus"
-
     def last_words(self):
         """What the pages said last and which requests came, for a failure's report."""
         with self._lock:
