@@ -11,6 +11,7 @@
 #include <string>
 
 #include "context/command_groups.h"
+#include "main_window_record.h"
 #include "platform/gtk/page_bridge_names.h"
 #include "shell/bridge/call.h"
 #include "shell/bridge/message.h"
@@ -24,7 +25,7 @@ namespace {
 using novra::shell::HttpResponse;
 using novra::shell::Reply;
 
-constexpr const char* kSoakPage = "http://localhost:8081/";
+constexpr const char* kSoakPage = novra::main_window_record::kAddress;
 // The refusal of the command the soak page calls, which no page is granted.
 constexpr const char* kRefusal = "Command greet not allowed by ACL";
 
@@ -108,7 +109,8 @@ int main() {
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Bare bridge");
-  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  gtk_window_set_default_size(GTK_WINDOW(window), novra::main_window_record::kWidth,
+                              novra::main_window_record::kHeight);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   GtkWidget* web_view = GTK_WIDGET(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));

@@ -7,7 +7,6 @@ Usage: engine_defaults.py --program PATH CASE
        (CASE: keys, popups, permissions, download, download-refused)
 """
 
-import argparse
 import ctypes
 import os
 import subprocess
@@ -17,7 +16,7 @@ from urllib.parse import unquote, urlparse
 
 import harness
 from harness import Failure, check, wait_for
-from run_e2e import RESULT_TIMEOUT, Session
+from run_e2e import RESULT_TIMEOUT, run_cases
 from wallet_service import WalletService
 
 
@@ -29,8 +28,7 @@ class Results:
 
     def expect(self, wanted, what, timeout=RESULT_TIMEOUT):
         """The next result; it must contain every key of wanted with its value."""
-        result = self.service.wait_results(timeout)
-        check(result is not None, f"no result for {what}")
+        result = self.service.next_result(timeout, what)
         check(all(result.get(key) == value for key, value in wanted.items()),
               f"{what}: got {result}, expected {wanted}")
         return result
@@ -39,8 +37,7 @@ class Results:
         """The next len(wanted_list) results, in any order (pages of different windows)."""
         pending = list(wanted_list)
         while pending:
-            result = self.service.wait_results(timeout)
-            check(result is not None, f"no result for {what}; still expected {pending}")
+            result = self.service.next_result(timeout, f"{what} (still expected: {pending})")
             match = next((w for w in pending if all(result.get(k) == v for k, v in w.items())), None)
             check(match is not None, f"{what}: got {result}, expected one of {pending}")
             pending.remove(match)
@@ -56,24 +53,22 @@ def xdotool(session, *arguments):
 
 
 def keys(session, window, *names):
-    # What a window manager does before the user types: give the window the input focus.
-    xdotool(session, "windowfocus", "--sync", window)
+    harness.focus_window(session.display, window)
     xdotool(session, "key", "--delay", "50", *names)
 
 
 def type_line(session, window, text):
-    xdotool(session, "windowfocus", "--sync", window)
+    harness.focus_window(session.display, window)
     xdotool(session, "type", "--delay", "30", text)
     xdotool(session, "key", "Return")
 
 
 def click(session, window, x, y, button=1):
-    # Popups open over the main window, and no window manager raises a window clicked in.
-    xdotool(session, "windowraise", window)
-    # Without --sync: it would wait for ever when the pointer is already there.
-    xdotool(session, "mousemove", "--window", window, x, y)
-    time.sleep(0.2)
-    xdotool(session, "click", button)
+    harness.click(session.display, window, x, y, button)
+
+
+def click_centre(session, window, button=1):
+    click(session, window, *harness.centre_in(session.display, window), button)
 
 
 def last_request(service, path):
@@ -113,9 +108,9 @@ def case_keys(session):
         results.expect({"hash": ""}, "Alt+Left going back")
         keys(session, window, "alt+Right")
         results.expect({"hash": "#two"}, "Alt+Right going forward")
-        click(session, window, 640, 600, 8)
+        click_centre(session, window, 8)
         results.expect({"hash": ""}, "the mouse's back button")
-        click(session, window, 640, 600, 9)
+        click_centre(session, window, 9)
         results.expect({"hash": "#two"}, "the mouse's forward button")
 
         keys(session, window, "ctrl+f")
@@ -137,15 +132,14 @@ def case_keys(session):
         second = match_after("F3")
         check(first != second, f"F3 stayed on the match in {first!r}")
         check(match_after("shift+F3") == first, "Shift+F3 did not go back to the first match")
+        # Keys are handled in order: the find bar is gone and the page has the keyboard again
+        # when F5 comes.
         xdotool(session, "key", "Escape")
-        time.sleep(0.5)
-        # The find bar is gone and the page has the keyboard again: F5 reaches it.
         keys(session, window, "F5")
         results.expect({"loaded": "reload"}, "F5 after closing the find bar")
         # With the bar closed, F3 opens it on the last search and selects a match.
         check(match_after("F3") in (first, second), "F3 with the find bar closed")
         xdotool(session, "key", "Escape")
-        time.sleep(0.5)
         keys(session, window, "F5")
         while "loaded" not in results.expect({}, "F5 after F3"):
             pass
@@ -160,7 +154,7 @@ def case_keys(session):
         results.expect_none("the load that Esc stopped", quiet=3)
 
         keys(session, window, "ctrl+p")
-        dialog = harness.find_window(session.display, "Print", timeout=30)
+        dialog = harness.find_window(session.display, "Print", running.pid, timeout=30)
         keys(session, dialog, "Escape")
         wait_for(lambda: harness.visible_windows(session.display, "Print") == [], 20, "the print dialog to close")
         # Back in the main window, the keyboard goes to the page again.
@@ -188,7 +182,7 @@ def case_popups(session):
     try:
         running = session.start({"NOVRA_TEST_OPENED_FILE": opened})
         window = session.main_window()
-        results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")
+        targets = results.expect({"ready": True, "internals": "object"}, "the main page with the bridge")["targets"]
         main_geometry = harness.window_geometry(session.display, window)
 
         def expect_popup(via, size, opener, also=(), cookie="wallet_session=shared",
@@ -197,7 +191,7 @@ def case_popups(session):
             page = {"popup": via, "internals": "undefined", "handler": "undefined", "cookie": cookie,
                     "opener": opener, "size": list(size), "bridge": bridge}
             results.expect_all([page, *also], f"the {via} popup's page")
-            popup = harness.find_window(session.display, f"Popup {via}", timeout=30)
+            popup = harness.find_window(session.display, f"Popup {via}", running.pid, timeout=30)
             geometry = harness.window_geometry(session.display, popup)
             check((geometry["width"], geometry["height"]) == size, f"{via} popup size {geometry}")
             check(all(abs(a - b) <= 1 for a, b in zip(centre_of(geometry), centre_of(main_geometry))),
@@ -206,31 +200,36 @@ def case_popups(session):
             check((256, 256) in icon_sizes, f"{via} popup icon sizes {icon_sizes}")
             return popup, geometry
 
+        # A popup's page is two buttons, each half of the window: "nest" above, "close" below.
+        def popup_button(popup, half):
+            x, middle = harness.centre_in(session.display, popup)
+            return x, middle // 2 if half == "nest" else middle + middle // 2
+
         # The engine opens a target=_blank link without an opener.
-        click(session, window, 640, 150)
+        click(session, window, *targets["link"])
         link_popup, _ = expect_popup("link", (800, 600), "null")
 
-        click(session, window, 640, 550)
+        click(session, window, *targets["open"])
         open_popup, open_geometry = expect_popup(
             "open", (500, 400), "window",
             also=[{"opened": "window"}, {"message": {"from": "open"}, "fromOpened": True, "sameOrigin": True}])
 
-        click(session, open_popup, 250, 100)
+        click(session, open_popup, *popup_button(open_popup, "nest"))
         nested_popup, _ = expect_popup("nested", (800, 600), "window")
 
         # A page of another origin opens in the default browser, where its address shows, and
         # window.open gives null: no window of the program shows it.
-        click(session, window, 640, 760)
+        click(session, window, *targets["cross"])
         results.expect({"crossOpened": "null"}, "window.open of another origin")
         cross = "http://127.0.0.1:8081/pages/popup.html?via=cross"
         wait_for(lambda: os.path.exists(opened) and cross in open(opened).read().split(), 20,
                  "the other origin's page handed to the default browser")
         check(harness.visible_windows(session.display, "Popup cross") == [], "a window of the program for another origin")
 
-        click(session, nested_popup, 400, 450)
+        click(session, nested_popup, *popup_button(nested_popup, "close"))
         wait_for(lambda: harness.visible_windows(session.display, "Popup nested") == [], 20,
                  "window.close() to close the nested popup")
-        click(session, link_popup, 400, 450)
+        click(session, link_popup, *popup_button(link_popup, "close"))
         wait_for(lambda: harness.visible_windows(session.display, "Popup link") == [], 20,
                  "window.close() to close the link's popup")
         time.sleep(1)
@@ -251,7 +250,7 @@ def case_permissions(session):
     title = "Permission request"
     try:
         def prompt():
-            dialog = harness.find_window(session.display, title, timeout=30)
+            dialog = harness.find_window(session.display, title, running.pid, timeout=30)
             properties = harness.window_properties(session.display, dialog, "_NET_WM_WINDOW_TYPE",
                                                    "_NET_WM_STATE", "WM_TRANSIENT_FOR")
             check("_NET_WM_WINDOW_TYPE_DIALOG" in properties and "_NET_WM_STATE_MODAL" in properties,
@@ -262,10 +261,10 @@ def case_permissions(session):
         running = session.start()
         window = session.main_window()
         results.expect({"ready": True, "camera": "function"}, "the page, with camera access available")
-        click(session, window, 640, 400)
+        click_centre(session, window)
         keys(session, prompt(), "alt+b")
         results.expect({"notification": "denied", "state": "denied"}, "Block")
-        click(session, window, 640, 400)
+        click_centre(session, window)
         results.expect({"notification": "denied"}, "a second request after Block", timeout=10)
         check(harness.visible_windows(session.display, title) == [], "asked again after Block")
         session.close(running, window)
@@ -273,7 +272,7 @@ def case_permissions(session):
         running = session.start()
         window = session.main_window()
         results.expect({"ready": True}, "the page after a restart")
-        click(session, window, 640, 400)
+        click_centre(session, window)
         keys(session, prompt(), "alt+a")
         results.expect({"notification": "granted", "state": "granted"}, "Allow after a restart")
         session.close(running, window)
@@ -356,7 +355,7 @@ def case_download(session):
         running = session.start({"NOVRA_TEST_OPENED_FILE": opened})
         window = session.main_window()
         results.expect({"ready": True}, "the page")
-        click(session, window, 640, 400)
+        click_centre(session, window)
         expected = bytes(i % 256 for i in range(1024))
 
         def complete(name):
@@ -368,7 +367,7 @@ def case_download(session):
         wait_for(lambda: complete("wallet-backup.bin"), 30,
                  "wallet-backup.bin with the page's bytes in the download folder")
         # The same file again is kept beside the first, not lost.
-        click(session, window, 640, 400)
+        click_centre(session, window)
         wait_for(lambda: complete("wallet-backup (1).bin"), 30, "the second download beside the first")
         check(sorted(os.listdir(downloads)) == ["wallet-backup (1).bin", "wallet-backup.bin"],
               f"download folder holds {os.listdir(downloads)}")
@@ -425,10 +424,11 @@ def case_download_refused(session):
         running = session.start()
         window = session.main_window()
         results.expect({"ready": True}, "the page")
-        click(session, window, 640, 400)
+        click_centre(session, window)
         red = wait_for(lambda: harness.pixels_where(session.display, window, is_error_text), 30,
                        "the download's failure shown over the page")
-        check(min(y for _, y in red) > 600, f"the failure is not in the bar at the bottom: {red[:5]}")
+        height = harness.window_geometry(session.display, window)["height"]
+        check(min(y for _, y in red) > height * 3 // 4, f"the failure is not in the bar at the bottom: {red[:5]}")
         check(not harness.pixels_where(session.display, window, is_open_button), "a failed download offers Open")
         check(os.listdir(downloads) == [], f"the refused download left {os.listdir(downloads)}")
         check(running.alive(), f"the program ended\n{running.stderr()}")
@@ -445,25 +445,5 @@ CASES = {"keys": case_keys, "popups": case_popups, "permissions": case_permissio
          "download-refused": case_download_refused}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    arguments = parser.parse_args()
-    harness.enter_own_network()
-    session = None
-    try:
-        session = Session(arguments.program)
-        CASES[arguments.case](session)
-    except Failure as failure:
-        print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if session is not None:
-            session.end()
-    print(f"PASS {arguments.case}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(CASES))

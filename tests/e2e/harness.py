@@ -7,6 +7,7 @@ the test ends, pass or fail. Every wait has a deadline.
 import ctypes
 import ctypes.util
 import fcntl
+import json
 import os
 import re
 import select
@@ -29,6 +30,21 @@ def check(condition, message):
         raise Failure(message)
 
 
+_main_window = None
+
+
+def main_window_record():
+    """The main window's record (label, title, address, size, minimum size, centring) as the
+    build wrote it from the program's own record builder; NOVRA_MAIN_WINDOW_RECORD names it."""
+    global _main_window
+    if _main_window is None:
+        path = os.environ.get("NOVRA_MAIN_WINDOW_RECORD")
+        check(path, "NOVRA_MAIN_WINDOW_RECORD names no file (the build writes main_window.json)")
+        with open(path, encoding="utf-8") as record:
+            _main_window = json.load(record)
+    return _main_window
+
+
 def wait_for(predicate, timeout, what, interval=0.05):
     """Polls predicate until it gives a true value or the deadline passes."""
     deadline = time.monotonic() + timeout
@@ -47,7 +63,7 @@ _NETNS_MARK = "NOVRA_E2E_OWN_NETWORK"
 
 
 def enter_own_network():
-    """Re-runs this script in a private network namespace, so that port 8081 is ours alone even
+    """Re-runs this script in a private network namespace, so that the wallet's port is ours alone even
     when several test runs share the machine. Falls back to the shared network where user
     namespaces are not allowed."""
     if os.environ.get(_NETNS_MARK):
@@ -60,7 +76,7 @@ def enter_own_network():
     os.environ[_NETNS_MARK] = "1" if usable else "shared"
     if usable:
         os.execv(unshare, [unshare, "-rn", sys.executable, *sys.argv])
-    print("note: no private network namespace; using the shared port 8081", file=sys.stderr)
+    print("note: no private network namespace; using the shared wallet port", file=sys.stderr)
 
 
 def _bring_loopback_up():
@@ -74,7 +90,11 @@ def _bring_loopback_up():
 # --- children ----------------------------------------------------------------------------
 
 class Children:
-    """Owns every process a test starts; `end_all` ends each by its group id."""
+    """Owns every process a test starts; `end_all` ends each with its process group.
+
+    A group is signalled only while its leader is not yet collected: until then no other
+    process can be given its id, so the signal cannot reach a stranger's processes (on a busy
+    machine process ids come round again within minutes)."""
 
     def __init__(self):
         self._processes = []
@@ -84,17 +104,29 @@ class Children:
         self._processes.append(process)
         return process
 
-    def end(self, process, grace=3.0):
-        if process.poll() is None:
-            _signal_group(process.pid, signal.SIGTERM)
+    def wait(self, process, timeout, group_grace=10.0):
+        """The exit status, once the process has ended and the rest of its group (the web
+        engine's helper processes, which end when they notice) has ended too; what is still
+        there after group_grace is ended. Raises subprocess.TimeoutExpired."""
+        if process.returncode is None:
+            if not _await_exit(process, timeout):
+                raise subprocess.TimeoutExpired(process.args, timeout)
             try:
-                process.wait(timeout=grace)
-            except subprocess.TimeoutExpired:
-                pass
+                wait_for(lambda: not group_members(process.pid), group_grace,
+                         "the program's helper processes to end")
+            except Failure:
+                _signal_group(process.pid, signal.SIGKILL)
+        return process.wait()
+
+    def end(self, process, grace=3.0):
+        if process.returncode is not None:
+            return  # collected: its id may already be someone else's
+        if not exited(process):
+            _signal_group(process.pid, signal.SIGTERM)
+            _await_exit(process, grace)
         # The web engine's helper processes share the group; end any that remain.
         _signal_group(process.pid, signal.SIGKILL)
-        if process.poll() is None:
-            process.wait(timeout=grace)
+        process.wait(timeout=grace)
 
     def end_all(self):
         for process in reversed(self._processes):
@@ -103,6 +135,42 @@ class Children:
             except Exception as error:  # keep ending the others
                 print(f"note: could not end process {process.pid}: {error}", file=sys.stderr)
         self._processes.clear()
+
+
+def exited(process):
+    """Whether the process has ended, without collecting it (Popen.poll would)."""
+    if process.returncode is not None:
+        return True
+    return os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+
+
+def _await_exit(process, timeout):
+    """Waits until the process has ended, leaving it uncollected; False at the deadline."""
+    if process.returncode is not None:
+        return True
+    descriptor = os.pidfd_open(process.pid)
+    try:
+        waiter = select.poll()
+        waiter.register(descriptor, select.POLLIN)
+        return bool(waiter.poll(max(0.0, timeout) * 1000))
+    finally:
+        os.close(descriptor)
+
+
+def group_members(group_id):
+    """The processes of the group other than those that have ended and wait to be collected."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rpartition(")")[2].split()
+        except OSError:
+            continue
+        if int(fields[2]) == group_id and fields[0] != "Z":
+            members.append(int(entry))
+    return members
 
 
 def _signal_group(group_id, signal_number):
@@ -127,8 +195,12 @@ class VirtualDisplay:
         self._log = tempfile.TemporaryFile()
         try:
             self.process = children.start(
+                # Only the abstract socket, which belongs to this test's network namespace: the
+                # socket file in /tmp/.X11-unix is shared with every other server on the
+                # machine that took the same number in a namespace of its own (a server
+                # that picks its number with -displayfd takes no lock file).
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-nolisten", "unix", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log)
             os.close(write_end)
             write_end = -1
@@ -149,6 +221,17 @@ class VirtualDisplay:
             os.close(read_end)
             if write_end >= 0:
                 os.close(write_end)
+        self._confirm()
+
+    def _confirm(self):
+        """That the display answering to the name is the server this test started: a fresh
+        screen of the size asked for, with nothing shown on it."""
+        check(not exited(self.process), f"Xvfb ended after reporting {self.name}\n{self.log()}")
+        with XConnection(self.name) as connection:
+            size = connection.screen_size()
+            check(size == (SCREEN_WIDTH, SCREEN_HEIGHT), f"display {self.name} has a {size} screen, not ours")
+            shown = connection.top_level_windows()
+            check(not shown, f"display {self.name} already shows windows {shown}, so it is not ours")
 
 
 # --- X11 queries ---------------------------------------------------------------------------
@@ -160,18 +243,54 @@ def run_tool(argv, display, timeout=10):
 
 
 def find_window(display, title, pid=None, timeout=30):
-    """The id of the visible top-level window with exactly this title."""
+    """The id of the one visible top-level window with exactly this title (and of the process
+    pid, when given)."""
     def search():
-        argv = ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"]
-        result = run_tool(argv, display)
-        ids = [int(line) for line in result.stdout.split()]
+        ids = visible_windows(display, title, pid)
         return ids[0] if len(ids) == 1 else None
-    return wait_for(search, timeout, f"a visible window titled {title!r}")
+    owner = f" of process {pid}" if pid is not None else ""
+    return wait_for(search, timeout, f"one visible window titled {title!r}{owner}")
 
 
-def visible_windows(display, title):
-    argv = ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"]
-    return [int(line) for line in run_tool(argv, display).stdout.split()]
+def visible_windows(display, title, pid=None):
+    """The visible top-level windows with exactly this title (and of the process pid)."""
+    with XConnection(display) as connection:
+        return [window["id"] for window in connection.top_level_windows()
+                if window["title"] == title and (pid is None or window["pid"] == pid)]
+
+
+def focus_window(display, window, timeout=10):
+    """What a window manager does before the user types: gives the window the input focus,
+    and waits until the server has it there."""
+    with XConnection(display) as connection:
+        connection.set_focus(window)
+        wait_for(lambda: connection.focus_within(window), timeout, f"the input focus in window {window}")
+
+
+def move_pointer(display, window, x, y, timeout=10):
+    """Moves the pointer to (x, y) of the window as the user would, and waits until the
+    server has it there."""
+    result = run_tool(["xdotool", "mousemove", "--window", str(window), str(x), str(y)], display)
+    check(result.returncode == 0, f"xdotool mousemove failed: {result.stderr}")
+    with XConnection(display) as connection:
+        wait_for(lambda: connection.pointer_in(window) == (x, y), timeout,
+                 f"the pointer at ({x},{y}) of window {window}")
+
+
+def click(display, window, x, y, button=1):
+    """A click at (x, y) of the window, where the pointer has first arrived. The window is raised
+    first: popups open over the main window, and no window manager raises a window clicked in."""
+    result = run_tool(["xdotool", "windowraise", str(window)], display)
+    check(result.returncode == 0, f"xdotool windowraise failed: {result.stderr}")
+    move_pointer(display, window, x, y)
+    result = run_tool(["xdotool", "click", str(button)], display)
+    check(result.returncode == 0, f"xdotool click failed: {result.stderr}")
+
+
+def centre_in(display, window):
+    """The window's centre in its own coordinates, from its geometry."""
+    geometry = window_geometry(display, window)
+    return geometry["width"] // 2, geometry["height"] // 2
 
 
 def window_geometry(display, window):
@@ -277,6 +396,162 @@ def send_wm_delete(display, window):
         x11.XCloseDisplay(connection)
 
 
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_ERROR_HANDLER_TYPE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+def _ignore_x_error(_display, _event):
+    # A window may go away between listing it and asking about it; the call then fails and
+    # the window is left out. Xlib's own handler would end this process.
+    return 0
+
+
+_ignore_x_error_handler = _ERROR_HANDLER_TYPE(_ignore_x_error)
+_xlib = None
+
+
+def _x11():
+    global _xlib
+    if _xlib is None:
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        pointer, window, atom = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong
+        for name, result, arguments in [
+                ("XOpenDisplay", pointer, [ctypes.c_char_p]),
+                ("XCloseDisplay", ctypes.c_int, [pointer]),
+                ("XSetErrorHandler", pointer, [_ERROR_HANDLER_TYPE]),
+                ("XDefaultRootWindow", window, [pointer]),
+                ("XDefaultScreen", ctypes.c_int, [pointer]),
+                ("XDisplayWidth", ctypes.c_int, [pointer, ctypes.c_int]),
+                ("XDisplayHeight", ctypes.c_int, [pointer, ctypes.c_int]),
+                ("XInternAtom", atom, [pointer, ctypes.c_char_p, ctypes.c_int]),
+                ("XQueryTree", ctypes.c_int, [pointer, window, ctypes.POINTER(window), ctypes.POINTER(window),
+                                              ctypes.POINTER(ctypes.POINTER(window)),
+                                              ctypes.POINTER(ctypes.c_uint)]),
+                ("XGetWindowAttributes", ctypes.c_int, [pointer, window, ctypes.POINTER(_WindowAttributes)]),
+                ("XGetWindowProperty", ctypes.c_int,
+                 [pointer, window, atom, ctypes.c_long, ctypes.c_long, ctypes.c_int, atom, ctypes.POINTER(atom),
+                  ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                  ctypes.POINTER(ctypes.c_void_p)]),
+                ("XFree", ctypes.c_int, [pointer]),
+                ("XSetInputFocus", ctypes.c_int, [pointer, window, ctypes.c_int, ctypes.c_ulong]),
+                ("XGetInputFocus", ctypes.c_int, [pointer, ctypes.POINTER(window), ctypes.POINTER(ctypes.c_int)]),
+                ("XQueryPointer", ctypes.c_int,
+                 [pointer, window, ctypes.POINTER(window), ctypes.POINTER(window), ctypes.POINTER(ctypes.c_int),
+                  ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                  ctypes.POINTER(ctypes.c_uint)]),
+                ("XSync", ctypes.c_int, [pointer, ctypes.c_int])]:
+            function = getattr(x11, name)
+            function.restype, function.argtypes = result, arguments
+        x11.XSetErrorHandler(_ignore_x_error_handler)
+        _xlib = x11
+    return _xlib
+
+
+class XConnection:
+    """A connection to the display for the test's own questions, read from the server directly
+    (a tool that lists windows ends with an X error when one goes away as it reads)."""
+
+    def __init__(self, display):
+        self._x = _x11()
+        self._display = display
+
+    def __enter__(self):
+        self._connection = self._x.XOpenDisplay(self._display.encode())
+        check(self._connection, f"cannot open display {self._display}")
+        self._root = self._x.XDefaultRootWindow(self._connection)
+        return self
+
+    def __exit__(self, *_):
+        self._x.XCloseDisplay(self._connection)
+
+    def screen_size(self):
+        screen = self._x.XDefaultScreen(self._connection)
+        return (self._x.XDisplayWidth(self._connection, screen), self._x.XDisplayHeight(self._connection, screen))
+
+    def _children(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self._x.XQueryTree(self._connection, window, ctypes.byref(root), ctypes.byref(parent),
+                                  ctypes.byref(children), ctypes.byref(count)):
+            return None, []
+        ids = [children[i] for i in range(count.value)]
+        if children:
+            self._x.XFree(children)
+        return parent.value, ids
+
+    def _property(self, window, name, kind):
+        atom = self._x.XInternAtom(self._connection, name.encode(), 0)
+        kind_atom = self._x.XInternAtom(self._connection, kind.encode(), 0)
+        actual, form = ctypes.c_ulong(), ctypes.c_int()
+        count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        status = self._x.XGetWindowProperty(self._connection, window, atom, 0, 1 << 16, 0, kind_atom,
+                                            ctypes.byref(actual), ctypes.byref(form), ctypes.byref(count),
+                                            ctypes.byref(left), ctypes.byref(data))
+        if status != 0 or not data.value:
+            return None
+        try:
+            if actual.value != kind_atom:
+                return None
+            if form.value == 32:  # Xlib hands 32-bit items over as longs
+                return list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
+            return ctypes.string_at(data, count.value).decode(errors="replace")
+        finally:
+            self._x.XFree(data)
+
+    def top_level_windows(self):
+        """The shown windows at the top of the tree (there is no window manager to reparent
+        them): id, title and the process id the toolkit gave (_NET_WM_PID)."""
+        shown = []
+        for window in self._children(self._root)[1]:
+            attributes = _WindowAttributes()
+            if not self._x.XGetWindowAttributes(self._connection, window, ctypes.byref(attributes)):
+                continue
+            if attributes.map_state != 2:  # IsViewable
+                continue
+            title = self._property(window, "_NET_WM_NAME", "UTF8_STRING")
+            if title is None:
+                title = self._property(window, "WM_NAME", "STRING")
+            pid = self._property(window, "_NET_WM_PID", "CARDINAL")
+            shown.append({"id": window, "title": title, "pid": pid[0] if pid else None})
+        return shown
+
+    def set_focus(self, window):
+        revert_to_parent, current_time = 2, 0
+        self._x.XSetInputFocus(self._connection, window, revert_to_parent, current_time)
+        self._x.XSync(self._connection, 0)
+
+    def focus_within(self, window):
+        focused, revert = ctypes.c_ulong(), ctypes.c_int()
+        self._x.XGetInputFocus(self._connection, ctypes.byref(focused), ctypes.byref(revert))
+        current = focused.value
+        while current and current != self._root:
+            if current == window:
+                return True
+            current = self._children(current)[0]
+        return False
+
+    def pointer_in(self, window):
+        """The pointer's position in the window's coordinates."""
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        root_x, root_y, x, y, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+        if not self._x.XQueryPointer(self._connection, window, ctypes.byref(root), ctypes.byref(child),
+                                     ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(x), ctypes.byref(y),
+                                     ctypes.byref(mask)):
+            return None
+        return (x.value, y.value)
+
+
 # --- the program under test --------------------------------------------------------------
 
 class Profile:
@@ -317,18 +592,23 @@ class Profile:
 
 class RunningProgram:
     def __init__(self, children, argv, environment):
+        self._children = children
         self._stderr = tempfile.TemporaryFile()
         self.process = children.start(argv, env=environment, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL, stderr=self._stderr)
 
+    @property
+    def pid(self):
+        return self.process.pid
+
     def wait(self, timeout):
         try:
-            return self.process.wait(timeout=timeout)
+            return self._children.wait(self.process, timeout)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program did not end within {timeout:.0f} s")
+            raise Failure(f"the program did not end within {timeout:.0f} s") from None
 
     def alive(self):
-        return self.process.poll() is None
+        return not exited(self.process)
 
     def stderr(self):
         self._stderr.seek(0)

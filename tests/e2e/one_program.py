@@ -7,23 +7,20 @@ IndexedDB records and cookies all survive into the next start.
 Usage: one_program.py --program PATH
 """
 
-import argparse
 import os
 import signal
 import sys
-import time
 
 import harness
-from harness import Failure, check, wait_for
-from run_e2e import RESULT_TIMEOUT, START_TIMEOUT, TITLE, Session
+from harness import check, wait_for
+from run_e2e import RESULT_TIMEOUT, START_TIMEOUT, TITLE, run_cases
 from wallet_service import WalletService
 
 ROUNDS = 3
 
 
 def page_report(service, what):
-    result = service.wait_results(RESULT_TIMEOUT)
-    check(result is not None, f"no report from the page for {what}")
+    result = service.next_result(RESULT_TIMEOUT, what)
     check("error" not in result, f"the page failed in {what}: {result}")
     return result
 
@@ -62,7 +59,7 @@ def case_one_program(session):
             check(program.alive(), f"both starts ended ({what})\n{program.stderr()}")
             check_everything_seen(report, written, what)
             written.append(report["wrote"])
-            window = session.main_window()
+            window = session.main_window(program)
 
             # A start while the program runs hands over too: no second window, no second page.
             late = session.start()
@@ -75,38 +72,18 @@ def case_one_program(session):
         killed = session.start()
         report = page_report(service, "the start that is then killed")
         check_everything_seen(report, written, "the start that is then killed")
-        os.kill(killed.process.pid, signal.SIGKILL)
+        os.kill(killed.pid, signal.SIGKILL)
+        # Ended once its engine processes have noticed and ended too.
         killed.wait(timeout=20)
-        # Its engine processes notice and end; give them the moment they need.
-        time.sleep(2)
         after = session.start()
         report = page_report(service, "the start after a killed program")
         check_everything_seen(report, written, "the start after a killed program")
-        session.close(after, session.main_window())
+        session.close(after, session.main_window(after))
         folder_mode = os.stat(session.profile.data_folder).st_mode & 0o777
         check(folder_mode == 0o700, f"the profile folder has mode {oct(folder_mode)}")
     finally:
         service.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    arguments = parser.parse_args()
-    harness.enter_own_network()
-    session = None
-    try:
-        session = Session(arguments.program)
-        case_one_program(session)
-    except Failure as failure:
-        print(f"FAIL one-program: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if session is not None:
-            session.end()
-    print("PASS one-program")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases({"one-program": case_one_program}))

@@ -2,11 +2,13 @@
 """End-to-end tests of the real program under a virtual X display.
 
 Usage: run_e2e.py --program PATH CASE      (CASE: window, bridge, sender, stale-channel, back-forward,
-                                            message-text, module, no-service)
+                                            message-text, module, no-service, close-at-start)
        run_e2e.py --dialog-probe PATH dialog
 
 Each case starts its own Xvfb, its own wallet service and a fresh user profile, and ends
-every process it started, also when a check fails.
+every process it started, also when a check fails. The main window's title and sizes come from
+the build's record of it (NOVRA_MAIN_WINDOW_RECORD). `run_cases` is the command line of every
+case script.
 """
 
 import argparse
@@ -21,9 +23,10 @@ import harness
 from harness import Failure, check, wait_for
 from wallet_service import SilentPort, WalletService
 
-TITLE = "NOVRA Wallet"
-WIDTH, HEIGHT = 1280, 800
-MIN_WIDTH, MIN_HEIGHT = 360, 600
+MAIN_WINDOW = harness.main_window_record()
+TITLE = MAIN_WINDOW["title"]
+WIDTH, HEIGHT = MAIN_WINDOW["width"], MAIN_WINDOW["height"]
+MIN_WIDTH, MIN_HEIGHT = MAIN_WINDOW["min_width"], MAIN_WINDOW["min_height"]
 START_TIMEOUT = 60
 RESULT_TIMEOUT = 60
 QUIET_TIMEOUT = 5
@@ -32,26 +35,38 @@ QUIET_TIMEOUT = 5
 class Session:
     """One test's display, processes and profile."""
 
-    def __init__(self, program):
+    def __init__(self, program, dialog_probe=None):
         self.program = program
+        self.dialog_probe = dialog_probe
         self.children = harness.Children()
         self.profile = harness.Profile()
         self.display = harness.VirtualDisplay(self.children).name
+        self.latest = None
 
     def start(self, extra_environment=None):
         environment = self.profile.environment(self.display)
         environment.update(extra_environment or {})
-        return harness.RunningProgram(self.children, [self.program, "--ignored-argument"], environment)
+        self.latest = harness.RunningProgram(self.children, [self.program, "--ignored-argument"], environment)
+        return self.latest
 
-    def main_window(self):
-        return harness.find_window(self.display, TITLE, timeout=START_TIMEOUT)
+    def main_window(self, running=None):
+        """The main window of the given program (else of the one started last), found by its
+        process id."""
+        running = running or self.latest
+        def shown():
+            check(running.alive(), f"the program ended before showing its window\n{running.stderr()}")
+            windows = harness.visible_windows(self.display, TITLE, running.pid)
+            return windows[0] if len(windows) == 1 else None
+        return wait_for(shown, START_TIMEOUT, f"the window {TITLE!r} of process {running.pid}")
 
     def first_report(self, service):
         """Starts the program on the service's page and waits for the page's first report."""
         running = self.start()
         window = self.main_window()
-        results = service.wait_results(RESULT_TIMEOUT)
-        check(results is not None, f"the page reported nothing\n{running.stderr()}")
+        try:
+            results = service.next_result(RESULT_TIMEOUT, "the page's first report")
+        except Failure as failure:
+            raise Failure(f"{failure}\n{running.stderr()}") from None
         return running, window, results
 
     def close(self, running, window):
@@ -115,7 +130,7 @@ def case_window(session):
         running = session.start()
         window = session.main_window()
         check_window(session.display, window)
-        first = service.wait_results(RESULT_TIMEOUT)
+        first = service.next_result(RESULT_TIMEOUT, "the first start")
         check(first == {"cookie": ""}, f"first start found a cookie: {first}")
         folder = session.profile.data_folder
         check(os.path.isdir(folder), f"{folder} was not created")
@@ -126,7 +141,7 @@ def case_window(session):
 
         running = session.start()
         window = session.main_window()
-        second = service.wait_results(RESULT_TIMEOUT)
+        second = service.next_result(RESULT_TIMEOUT, "the second start")
         check(second == {"cookie": "wallet_session=kept"}, f"the cookie did not survive a restart: {second}")
         check(os.stat(folder).st_ino == folder_identity and os.path.exists(marker),
               "the data folder was replaced on the second start")
@@ -212,9 +227,7 @@ def case_stale_channel(session):
         running = session.start()
         window = session.main_window()
         results.expect({"opener": "ready", "key": True}, "the opener with its channel and key")
-        harness.run_tool(["xdotool", "mousemove", "--window", str(window), "640", "400"], session.display)
-        time.sleep(0.2)
-        harness.run_tool(["xdotool", "click", "1"], session.display)
+        harness.click(session.display, window, *harness.centre_in(session.display, window))
         results.expect_all([{"popup": "posted", "posted": 2},
                             {"target": "done", "ran": [], "own": "Command greet not allowed by ACL"}],
                            "the kept channel's calls and the next page")
@@ -303,8 +316,11 @@ def case_module(session):
         service = WalletService("stale_target.html")
         try:
             running = harness.RunningProgram(session.children, [program], environment)
-            window = session.main_window()
-            result = service.wait_results(RESULT_TIMEOUT)
+            window = session.main_window(running)
+            try:
+                result = service.next_result(RESULT_TIMEOUT, "the installed program's page")
+            except Failure as failure:
+                raise Failure(f"{failure}\n{running.stderr()}") from None
             check(result == {"target": "done", "ran": [], "own": "Command greet not allowed by ACL"},
                   f"the installed program's page: {result}\n{running.stderr()}")
             session.close(running, window)
@@ -320,7 +336,7 @@ def engine_results(service):
 
 
 def case_no_service(session):
-    """Nothing answers on port 8081: the engine shows its error page, the window stays, and
+    """Nothing answers on the wallet's port: the engine shows its error page, the window stays, and
     the program does not come back to the address once a service is there."""
     port = SilentPort()
     try:
@@ -350,7 +366,7 @@ def case_close_at_start(session):
     session.close(running, window)
 
 
-def case_dialog(session, probe):
+def case_dialog(session):
     """The missing-engine dialog: title, error icon type, modal; the link opens the default
     browser and leaves the dialog; Esc closes it."""
     opened = os.path.join(session.profile.root, "opened-addresses")
@@ -367,8 +383,8 @@ def case_dialog(session, probe):
 
     environment = session.profile.environment(session.display)
     environment["NOVRA_TEST_OPENED_FILE"] = opened
-    running = harness.RunningProgram(session.children, [probe], environment)
-    dialog = harness.find_window(session.display, "Error", timeout=START_TIMEOUT)
+    running = harness.RunningProgram(session.children, [session.dialog_probe], environment)
+    dialog = harness.find_window(session.display, "Error", running.pid, timeout=START_TIMEOUT)
     properties = harness.window_properties(session.display, dialog, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
                                            "WM_TRANSIENT_FOR")
     check("_NET_WM_WINDOW_TYPE_DIALOG" in properties, f"not a dialog window:\n{properties}")
@@ -377,7 +393,7 @@ def case_dialog(session, probe):
 
     # Focus the link (the first focusable element before the OK button) and follow it.
     display = session.display
-    harness.run_tool(["xdotool", "windowfocus", "--sync", str(dialog)], display)
+    harness.focus_window(display, dialog)
     harness.run_tool(["xdotool", "key", "--delay", "100", "shift+Tab", "Return"], display)
     wait_for(lambda: os.path.exists(opened), 20, "the default browser to be started")
     with open(opened) as opened_file:
@@ -387,31 +403,27 @@ def case_dialog(session, probe):
     check(running.alive() and harness.visible_windows(display, "Error") == [dialog],
           "following the link closed the dialog")
 
-    harness.run_tool(["xdotool", "windowfocus", "--sync", str(dialog)], display)
+    harness.focus_window(display, dialog)
     harness.run_tool(["xdotool", "key", "Escape"], display)
     status = running.wait(timeout=20)
     check(status == 0, f"dialog probe exit status {status}\n{running.stderr()}")
 
 
-def main():
+def run_cases(cases):
+    """The command line of a case script: `--program PATH CASE` (and `--dialog-probe PATH` for
+    cases that need it); runs the case in a session of its own, prints PASS or FAIL and gives
+    the exit status."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program")
     parser.add_argument("--dialog-probe")
-    parser.add_argument("case", choices=["window", "bridge", "sender", "stale-channel", "back-forward",
-                                         "message-text", "module", "no-service", "close-at-start", "dialog"])
+    parser.add_argument("case", choices=sorted(cases))
     arguments = parser.parse_args()
     harness.enter_own_network()
 
     session = None
     try:
-        session = Session(arguments.program)
-        if arguments.case == "dialog":
-            case_dialog(session, arguments.dialog_probe)
-        else:
-            {"window": case_window, "bridge": case_bridge, "sender": case_sender,
-             "stale-channel": case_stale_channel, "back-forward": case_back_forward,
-             "message-text": case_message_text, "module": case_module, "no-service": case_no_service,
-             "close-at-start": case_close_at_start}[arguments.case](session)
+        session = Session(arguments.program, arguments.dialog_probe)
+        cases[arguments.case](session)
     except Failure as failure:
         print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
         return 1
@@ -420,6 +432,15 @@ def main():
             session.end()
     print(f"PASS {arguments.case}")
     return 0
+
+
+CASES = {"window": case_window, "bridge": case_bridge, "sender": case_sender, "stale-channel": case_stale_channel,
+         "back-forward": case_back_forward, "message-text": case_message_text, "module": case_module,
+         "no-service": case_no_service, "close-at-start": case_close_at_start, "dialog": case_dialog}
+
+
+def main():
+    return run_cases(CASES)
 
 
 if __name__ == "__main__":

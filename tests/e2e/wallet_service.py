@@ -1,9 +1,11 @@
-"""A stand-in for the local wallet service on 127.0.0.1:8081, run in a thread of the test.
+"""A stand-in for the local wallet service on 127.0.0.1 at the main window's port, run in a
+thread of the test.
 
 It serves one page at "/" (chosen by the test), records every request it receives, and
 collects the JSON results that the page's probes POST back to "/results". Further pages are
 served at "/pages/<file>", and "/held" answers with held.html only once the test releases it
-(a load that stays in progress).
+(a load that stays in progress). What a page says on its way ("/progress", and its uncaught
+errors, through pages/said.js) is kept to tell where it stopped when a result does not come.
 """
 
 import http.server
@@ -14,9 +16,12 @@ import socket
 import struct
 import threading
 import time
+from urllib.parse import urlsplit
+
+from harness import Failure, main_window_record
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
-PORT = 8081
+PORT = urlsplit(main_window_record()["address"]).port
 
 
 class WalletService:
@@ -24,6 +29,8 @@ class WalletService:
         self.page = page
         self.requests = []
         self.results = queue.Queue()
+        self.said = []
+        self._last_heard = 0.0
         self._lock = threading.Lock()
         self.release = threading.Event()
         # Further answers the test sets up: path -> (content type, bytes).
@@ -75,7 +82,14 @@ class WalletService:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(min(length, 1 << 20))
                 if self.path == "/results":
-                    service.results.put(json.loads(body))
+                    result = json.loads(body)
+                    with service._lock:
+                        service.said.append(("result", result))
+                    service.results.put(result)
+                elif self.path == "/progress":
+                    with service._lock:
+                        service.said.append(("progress", body.decode(errors="replace")))
+                        service._last_heard = time.monotonic()
                 self._answer(204, "text/plain", b"")
 
             def _answer(self, status, content_type, body):
@@ -109,6 +123,32 @@ class WalletService:
         except queue.Empty:
             return None
 
+    def next_result(self, timeout, what):
+        """The page's next result. The deadline is timeout after the call or after the page last
+        said something on its way, whichever is later (a page at work on a slow machine is not
+        cut short); past it, a failure that tells what the pages last said."""
+        start = time.monotonic()
+        while True:
+            with self._lock:
+                heard = self._last_heard
+            remaining = max(start, heard) + timeout - time.monotonic()
+            if remaining <= 0:
+                raise Failure(f"no result from the page for {what}: nothing heard for {timeout:.0f} s\n"
+                              f"{self.last_words()}")
+            try:
+                return self.results.get(timeout=min(remaining, 1.0))
+            except queue.Empty:
+                pass
+
+    def last_words(self):
+        """What the pages said last and which requests came, for a failure's report."""
+        with self._lock:
+            said = self.said[-5:]
+            requests = [f"{r['method']} {r['path']}" for r in self.requests[-12:]]
+        lines = [f"  {kind}: {text}" for kind, text in said] or ["  nothing"]
+        return ("the pages last said:\n" + "\n".join(lines) + "\nthe last requests: " +
+                (", ".join(requests) if requests else "none"))
+
     def stop(self):
         self.release.set()
         self._server.shutdown()
@@ -117,7 +157,7 @@ class WalletService:
 
 
 class SilentPort:
-    """A port 8081 on which nothing answers: each connection is counted and reset at once, so
+    """The wallet's port with nothing answering on it: each connection is counted and reset at once, so
     the engine sees a failed load exactly as if no service were there, and the test sees when
     (and how often) the engine tried."""
 

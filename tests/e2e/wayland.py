@@ -7,7 +7,7 @@ another site going to the desktop's handler instead.
 Usage: wayland.py --program PATH
 
 Runs in a user namespace of its own, mapped to an unprivileged user id, with its own network,
-so the compositor runs as that user and port 8081 is this test's alone.
+so the compositor runs as that user and the wallet's port is this test's alone.
 """
 
 import argparse
@@ -75,7 +75,7 @@ class Compositor:
             20, "sway's Wayland socket"))
 
     def _one(self, paths):
-        check(self.process.poll() is None, f"sway ended: {open(self._log).read()}")
+        check(not harness.exited(self.process), f"sway ended: {open(self._log).read()}")
         return paths[0] if len(paths) == 1 else None
 
     def message(self, *arguments):

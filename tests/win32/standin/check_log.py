@@ -4,11 +4,14 @@ have asked of the engine and answered. Prints one line per check and the figure 
 import json
 import os
 import sys
+from urllib.parse import urlsplit
 
 log = json.load(open(sys.argv[1], encoding="utf-8"))
 start_page_size = int(sys.argv[2])
 exit_status = int(sys.argv[3])
 runtime_folder = sys.argv[4]
+main_window = json.load(open(os.environ["NOVRA_MAIN_WINDOW_RECORD"], encoding="utf-8"))
+wallet_origin = "{0.scheme}://{0.netloc}".format(urlsplit(main_window["address"]))
 steps = log.get("steps", [])
 # The program's main web view is the first it made; the windows its page opens have the others.
 web_views = log.get("web_views", [])
@@ -77,10 +80,11 @@ scripts = main.get("scripts", [])
 check("page scripts for the top frame only",
       len(scripts) >= 2 and all(s.startswith("if (window === window.top) {") for s in scripts), str(len(scripts)))
 check("bridge start-up script first", bool(scripts) and "const invokeKey = " in scripts[0])
-check("one navigation to the wallet service", main.get("navigations") == ["http://localhost:8081/"],
+check("one navigation to the wallet service", main.get("navigations") == [main_window["address"]],
       str(main.get("navigations")))
-check("web view fills the window", main.get("bounds", [None])[-1] == [0, 0, 1280, 800], str(main.get("bounds")))
-check("the window is the parent", main.get("host_title") == "NOVRA Wallet")
+check("web view fills the window",
+      main.get("bounds", [None])[-1] == [0, 0, main_window["width"], main_window["height"]], str(main.get("bounds")))
+check("the window is the parent", main.get("host_title") == main_window["title"])
 
 # The scenario, one figure per step, each held to the check of its name.
 CAP = 16 * 1024 * 1024
@@ -92,7 +96,7 @@ def start_page(record):
     response = record.get("response", {})
     headers = headers_of(response)
     return (response.get("status") == 200 and response.get("reason") == "OK"
-            and ("Access-Control-Allow-Origin", "http://localhost:8081") in headers
+            and ("Access-Control-Allow-Origin", wallet_origin) in headers
             and ("Content-Type", "text/html") in headers
             and response.get("body_size") == start_page_size
             and response.get("body", "").startswith("<!DOCTYPE html>"))
