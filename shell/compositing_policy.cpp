@@ -9,7 +9,7 @@ namespace novra::shell {
 bool is_software_renderer(std::string_view renderer) {
   // Mesa's llvmpipe and softpipe (also under zink, which names the Vulkan device it runs on,
   // lavapipe being llvmpipe's), its older swrast ("Software Rasterizer"), Google's
-  // SwiftShader, and the software device a Direct3D 12 stand-in offers under WSL.
+  // SwiftShader, and Microsoft's software device as Mesa's Direct3D 12 driver names it (WSL).
   static constexpr std::array<std::string_view, 6> kSoftware = {
       "llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "basic render driver"};
   const std::string lowered = web::ascii_lowercase(renderer);
