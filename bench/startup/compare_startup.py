@@ -22,6 +22,7 @@ import argparse
 import http.server
 import json
 import os
+import queue
 import shlex
 import statistics
 import subprocess
@@ -47,12 +48,14 @@ HELPER_PROCESSES = {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}
 
 class BenchService:
     """Serves the built page and collects what it reports. GET /rerender is held until the
-    measuring side asks for the re-renders."""
+    measuring side asks for the re-renders; GET /next, the page's ask for a further task, is
+    held until the measuring side gives one (with_tasks) or refused (404)."""
 
-    def __init__(self, page_dir):
+    def __init__(self, page_dir, with_tasks=False):
         self.reports = []
         self._changed = threading.Condition()
         self._rerender = threading.Event()
+        self._tasks = queue.Queue() if with_tasks else None
         service = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -66,6 +69,18 @@ class BenchService:
                 if path == "/rerender":
                     asked = service._rerender.wait(PAGE_TIMEOUT_SECONDS)
                     self._answer(200 if asked else 503, "text/plain", b"")
+                    return
+                if path == "/next" and service._tasks is not None:
+                    # The queue of this run: a page of an earlier run still asking takes nothing.
+                    tasks = service._tasks
+                    try:
+                        task = tasks.get(timeout=PAGE_TIMEOUT_SECONDS)
+                        self._answer(200, "application/json", json.dumps(task).encode())
+                    except queue.Empty:
+                        self._answer(503, "text/plain", b"")
+                    return
+                if path == "/poll":
+                    self._answer(200, "application/json", b'{"balance":"0"}')
                     return
                 name = "index.html" if path == "/" else path.lstrip("/")
                 file_path = os.path.realpath(os.path.join(page_dir, name))
@@ -92,7 +107,10 @@ class BenchService:
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-cache")
                 self.end_headers()
-                self.wfile.write(body)
+                try:
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the program was ended while its page waited for an answer
 
         class Server(http.server.ThreadingHTTPServer):
             daemon_threads = True
@@ -106,16 +124,21 @@ class BenchService:
         with self._changed:
             self.reports.clear()
         self._rerender.clear()
+        if self._tasks is not None:
+            self._tasks = queue.Queue()
 
     def ask_rerender(self):
         self._rerender.set()
 
-    def wait_report(self, kind):
+    def give_task(self, task):
+        self._tasks.put(task)
+
+    def wait_report(self, kind, timeout=PAGE_TIMEOUT_SECONDS):
         with self._changed:
             found = self._changed.wait_for(
-                lambda: any(report.get("kind") == kind for report in self.reports), PAGE_TIMEOUT_SECONDS)
+                lambda: any(report.get("kind") == kind for report in self.reports), timeout)
             if not found:
-                raise harness.Failure(f"the page sent no {kind!r} report within {PAGE_TIMEOUT_SECONDS} s")
+                raise harness.Failure(f"the page sent no {kind!r} report within {timeout:.0f} s")
             return next(report for report in self.reports if report.get("kind") == kind)
 
     def stop(self):

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end tests of what a page window does as a browser would, with real keyboard and
 mouse input from xdotool: the initial keyboard focus, the browser keys and mouse buttons,
-windows that pages open, permission prompts and downloads.
+windows that pages open, permission prompts, downloads, and drawing (WebGL, CSS animation, video).
 
 Usage: engine_defaults.py --program PATH CASE
-       (CASE: keys, popups, permissions, download, download-refused)
+       (CASE: keys, popups, permissions, download, download-refused, drawing)
 """
 
 import ctypes
@@ -441,8 +441,31 @@ def case_download_refused(session):
             os.chmod(downloads, 0o755)
 
 
+def case_drawing(session):
+    """WebGL and WebGL2 draw a triangle and read it back, a CSS animation turns and a video
+    plays, under the drawing the display gets; the WebGL canvas reaches the window."""
+    service = WalletService("drawing.html")
+    try:
+        running = session.start()
+        window = session.main_window()
+        result = Results(service).expect({}, "the drawing page")
+        triangle = {"centre": "0,255,0,255", "corner": "0,0,255,255"}
+        expected = {"webgl": triangle, "webgl2": triangle, "animation": {"iterations": 2, "moving": True},
+                    "video": {"playing": True, "advanced": True, "width": 64}}
+        wrong = {key: (result.get(key), value) for key, value in expected.items() if result.get(key) != value}
+        check(not wrong, f"drawing results differ (got, expected): {wrong}\n{running.stderr()}")
+        left, top, right, bottom = result["scene"]
+        green = harness.pixels_where(session.display, window, lambda r, g, b: g > 200 and r < 60 and b < 60)
+        check(len(green) > 1000, f"the triangle is not on the screen ({len(green)} green pixels)")
+        check(all(left <= x < right and top <= y < bottom for x, y in green),
+              f"green pixels outside the canvas {result['scene']}")
+        session.close(running, window)
+    finally:
+        service.stop()
+
+
 CASES = {"keys": case_keys, "popups": case_popups, "permissions": case_permissions, "download": case_download,
-         "download-refused": case_download_refused}
+         "download-refused": case_download_refused, "drawing": case_drawing}
 
 
 if __name__ == "__main__":

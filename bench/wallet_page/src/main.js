@@ -1,6 +1,7 @@
 // A wallet-like page for the benchmark: a balance chart and a 200-row transaction list,
 // rendered at start. It reports its own paint and load times to the bench service, then
-// waits for the service to ask for 100 re-renders of the list.
+// waits for the service to ask for 100 re-renders of the list, then for further tasks
+// (a scripted scroll, a polling spell) while the service hands them out.
 import * as echarts from "echarts";
 import { HDNodeWallet, Mnemonic, formatUnits, getAddress, keccak256, toUtf8Bytes } from "ethers";
 import { h, render } from "preact";
@@ -114,15 +115,66 @@ function firstContentfulPaint() {
   });
 }
 
+// Scrolls the page from top to bottom, a fixed step a frame, and returns the frames'
+// timestamps as requestAnimationFrame gives them; it ends where the page stops moving.
+function scrollThrough(step) {
+  return new Promise((resolve) => {
+    const stamps = [];
+    window.scrollTo(0, 0);
+    let last = -1;
+    requestAnimationFrame(function frame(stamp) {
+      stamps.push(stamp);
+      if (window.scrollY === last) return resolve({ stamps, height: document.documentElement.scrollHeight });
+      last = window.scrollY;
+      window.scrollBy(0, step);
+      requestAnimationFrame(frame);
+    });
+  });
+}
+
+// What a wallet does while it is open: asks its service for news every 250 ms and redraws.
+function poll(seconds) {
+  return new Promise((resolve) => {
+    let seed = 1000;
+    const timer = setInterval(async () => {
+      await fetch("/poll").catch(() => {});
+      show(seed++);
+    }, 250);
+    setTimeout(() => {
+      clearInterval(timer);
+      resolve(seed - 1000);
+    }, seconds * 1000);
+  });
+}
+
+const tasks = {
+  async scroll({ step }) {
+    const { stamps, height } = await scrollThrough(step);
+    const intervals = stamps.slice(1).map((stamp, index) => stamp - stamps[index]);
+    return { height, intervals };
+  },
+  async poll({ seconds }) {
+    return { redraws: await poll(seconds) };
+  },
+};
+
 window.addEventListener("load", async () => {
   const loaded = performance.now();
   const paint = await firstContentfulPaint();
   await report({ kind: "loaded", timeOrigin: performance.timeOrigin, firstContentfulPaint: paint, load: loaded });
   const asked = await fetch("/rerender");
   if (!asked.ok) return;
+  const started = performance.now();
   for (let round = 2; round < RERENDERS + 2; round++) {
     show(round);
     await nextFrame();
   }
-  await report({ kind: "rerendered" });
+  await report({ kind: "rerendered", milliseconds: performance.now() - started });
+  // Further tasks, one at a time, for as long as the service hands them out.
+  for (;;) {
+    const next = await fetch("/next");
+    if (!next.ok) return;
+    const task = await next.json();
+    await report({ kind: task.kind, ...(await tasks[task.kind](task)) });
+  }
 });
