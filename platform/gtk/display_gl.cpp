@@ -45,4 +45,9 @@ const shell::DisplayGl& display_gl() {
   return gl;
 }
 
+void apply_compositing_policy(WebKitSettings* settings) {
+  if (shell::compositing_policy(display_gl()) == shell::CompositingPolicy::never)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 }  // namespace novra::platform

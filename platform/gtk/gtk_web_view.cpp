@@ -10,7 +10,6 @@
 #include "platform/gtk/page_bridge_module/protocol.h"
 #include "platform/gtk/zoom_input_guard.h"
 #include "shell/bridge/names.h"
-#include "shell/compositing_policy.h"
 #include "shell/request_body.h"
 #include "web/utf8.h"
 
@@ -27,13 +26,7 @@ GObjectRef<WebKitSettings> make_settings(const WebViewSettings& wanted) {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), wanted.swipe_navigation);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(),
                                                            !wanted.autoplay_without_user_gesture);
-  // Left as the engine has it where the display offers a GPU's GL; drawn without the
-  // compositor where GL runs on the processor (shell/compositing_policy.cpp says why, with the
-  // figures). Pages keep WebGL, video and CSS animation either way.
-  if (shell::compositing_policy(display_gl()) == shell::CompositingPolicy::never) {
-    webkit_settings_set_hardware_acceleration_policy(settings.get(),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  apply_compositing_policy(settings.get());
   return settings;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/desktop_hand_over.h"
+#include "platform/gtk/display_gl.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_area.h"
@@ -46,6 +47,7 @@ class PopupWindows::Popup {
     // it. The engine would also run it with its opener's user content, so the program keeps
     // none there: the bridge module gives the bridge to the main page alone.
     auto settings = adopt(webkit_settings_new());
+    apply_compositing_policy(settings.get());
     web_view_ = adopt(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(), nullptr)));
     navigation_guard_ =
