@@ -71,11 +71,8 @@ def enter_own_network():
     mode = os.environ.get(_NETNS_MARK)
     if mode == "1":
         _bring_loopback_up()
-    elif mode == "sudo":
-        _bring_loopback_up()
-        _become_caller_again()
     if mode:
-        return
+        return  # (a run through sudo has become the caller again as this module was loaded)
     unshare = shutil.which("unshare")
     if unshare and os.geteuid() == 0 and _runs(unshare, "-rn", "true"):
         os.environ[_NETNS_MARK] = "1"
@@ -106,7 +103,7 @@ def _run_through_sudo(sudo, unshare):
     descriptor, record = tempfile.mkstemp(prefix="novra-e2e-caller-", suffix=".json")
     with os.fdopen(descriptor, "w") as caller:
         json.dump({"uid": os.getuid(), "gid": os.getgid(), "groups": os.getgroups(), "umask": umask,
-                   "environment": {**os.environ, _NETNS_MARK: "sudo"}}, caller)
+                   "environment": {**os.environ, _NETNS_MARK: "through sudo"}}, caller)
     env = shutil.which("env")
     os.execv(sudo, [sudo, "-n", unshare, "--net", "--", env, f"{_NETNS_MARK}=sudo", f"{_CALLER_RECORD}={record}",
                     sys.executable, *sys.argv])
@@ -141,6 +138,13 @@ def _bring_loopback_up():
         request = struct.pack("16sH", b"lo", 0)
         flags = struct.unpack("16sH", fcntl.ioctl(probe, siocgifflags, request))[1]
         fcntl.ioctl(probe, siocsifflags, struct.pack("16sH", b"lo", flags | iff_up))
+
+
+# As soon as this module is loaded: the test's other modules read the caller's environment as
+# they load.
+if os.environ.get(_NETNS_MARK) == "sudo":
+    _bring_loopback_up()
+    _become_caller_again()
 
 
 # --- children ----------------------------------------------------------------------------
