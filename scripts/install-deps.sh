@@ -30,6 +30,7 @@ test_packages=(
   sway wtype                                             # the end-to-end cases under Wayland
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0   # the accessible-names case's own registry
   stress-ng gdb                                          # the rounds case's processor hog; stacks of a stuck end
+  gir1.2-webkit2-4.1                                     # the page loaders beside tests/e2e/loaded_runs.py
   desktop-file-utils appstream python3                   # the installed tree's checks
   dpkg-dev file lintian                                  # the package stage
 )

@@ -4,11 +4,10 @@ session bus (the accessibility bus is started by at-spi2-core's launcher on dema
 application's name, the find bar's field and buttons, a download row's close button while the
 download runs and once it is over, and the permission prompt.
 
-Usage: accessible_names.py --program PATH
+Usage: accessible_names.py --program PATH accessible-names
 Runs with an interpreter that has Debian's GObject introspection (python3-gi, gir1.2-atspi-2.0).
 """
 
-import argparse
 import json
 import os
 import subprocess
@@ -17,7 +16,7 @@ import sys
 import harness
 from engine_defaults import Results, click, downloads_folder, keys
 from harness import Failure, check, wait_for
-from run_e2e import TITLE, Session
+from run_e2e import TITLE, run_cases
 from wallet_service import WalletService
 
 TREE_READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible_tree.py")
@@ -62,9 +61,9 @@ def case_accessible_names(session):
         environment = {**session.profile.environment(session.display), "DBUS_SESSION_BUS_ADDRESS": bus.address}
         del environment["NO_AT_BRIDGE"]
         running = harness.RunningProgram(session.children, [session.program], environment)
-        window = session.main_window()
+        window = session.main_window(running)
         results.expect({"ready": True}, "the page")
-        pid = running.process.pid
+        pid = running.pid
         tree = wait_for(lambda: accessible_tree(bus, session, pid), 30, "the program in the AT-SPI registry")
         check(tree["name"] == TITLE, f"the application is named {tree['name']!r}")
 
@@ -91,31 +90,13 @@ def case_accessible_names(session):
             accessible_tree(bus, session, pid)), 30, f"the permission prompt as a dialog named {question!r}")
         alerts = [node for node in tree["nodes"] if node[0] == "alert"]
         check(not alerts, f"the prompt is still announced as an alert: {alerts}")
-        keys(session, harness.find_window(session.display, "Permission request"), "alt+b")
+        keys(session, harness.find_window(session.display, "Permission request", running.pid), "alt+b")
         results.expect({"notification": "denied"}, "Block")
         session.close(running, window)
     finally:
         service.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    arguments = parser.parse_args()
-    harness.enter_own_network()
-    session = None
-    try:
-        session = Session(arguments.program)
-        case_accessible_names(session)
-    except Failure as failure:
-        print(f"FAIL accessible-names: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if session is not None:
-            session.end()
-    print("PASS accessible-names")
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases({"accessible-names": case_accessible_names}))

@@ -64,19 +64,72 @@ _NETNS_MARK = "NOVRA_E2E_OWN_NETWORK"
 
 def enter_own_network():
     """Re-runs this script in a private network namespace, so that the wallet's port is ours alone even
-    when several test runs share the machine. Falls back to the shared network where user
-    namespaces are not allowed."""
-    if os.environ.get(_NETNS_MARK):
-        if os.environ[_NETNS_MARK] == "1":
-            _bring_loopback_up()
-        return
+    when several test runs share the machine. Root gets one with its user namespace mapping root
+    to itself. An ordinary user gets one through sudo, without a user namespace: in one, the
+    files of root (/ among them) would show as owned by nobody, and the program refuses folders
+    that others own. Falls back to the shared network where neither is allowed."""
+    mode = os.environ.get(_NETNS_MARK)
+    if mode == "1":
+        _bring_loopback_up()
+    if mode:
+        return  # (a run through sudo has become the caller again as this module was loaded)
     unshare = shutil.which("unshare")
-    usable = unshare and subprocess.run([unshare, "-rn", "true"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, timeout=10).returncode == 0
-    os.environ[_NETNS_MARK] = "1" if usable else "shared"
-    if usable:
+    if unshare and os.geteuid() == 0 and _runs(unshare, "-rn", "true"):
+        os.environ[_NETNS_MARK] = "1"
         os.execv(unshare, [unshare, "-rn", sys.executable, *sys.argv])
-    print("note: no private network namespace; using the shared wallet port", file=sys.stderr)
+    sudo = shutil.which("sudo")
+    if unshare and sudo and _runs(sudo, "-n", unshare, "--net", "true"):
+        _run_through_sudo(sudo, unshare)
+    os.environ[_NETNS_MARK] = "shared"
+    why = "" if os.geteuid() == 0 else (" (sudo is missing or asks for a password, and in a user namespace of "
+                                        "an ordinary user root's files show as nobody's)")
+    print(f"note: no private network namespace{why}; using the shared wallet port", file=sys.stderr)
+
+
+def _runs(*argv):
+    return subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          timeout=10).returncode == 0
+
+
+_CALLER_RECORD = "NOVRA_E2E_CALLER"
+
+
+def _run_through_sudo(sudo, unshare):
+    """Re-runs this script as root in a new network namespace; it becomes the caller again (ids,
+    groups, umask, environment, read from a record only the caller can read) before anything else
+    runs."""
+    umask = os.umask(0o077)
+    os.umask(umask)
+    descriptor, record = tempfile.mkstemp(prefix="novra-e2e-caller-", suffix=".json")
+    with os.fdopen(descriptor, "w") as caller:
+        json.dump({"uid": os.getuid(), "gid": os.getgid(), "groups": os.getgroups(), "umask": umask,
+                   "environment": {**os.environ, _NETNS_MARK: "through sudo"}}, caller)
+    env = shutil.which("env")
+    os.execv(sudo, [sudo, "-n", unshare, "--net", "--", env, f"{_NETNS_MARK}=sudo", f"{_CALLER_RECORD}={record}",
+                    sys.executable, *sys.argv])
+
+
+def _become_caller_again():
+    record = os.environ.get(_CALLER_RECORD)
+    check(record, f"{_NETNS_MARK}=sudo without {_CALLER_RECORD}")
+    with open(record, encoding="utf-8") as caller_file:
+        caller = json.load(caller_file)
+    # sudo names the user who called it; the record must be that user's.
+    uid, gid = int(os.environ["SUDO_UID"]), int(os.environ["SUDO_GID"])
+    check((uid, gid) == (caller["uid"], caller["gid"]) and os.stat(record).st_uid == uid,
+          f"the caller's record {record} is not of the user who called sudo")
+    os.unlink(record)
+    os.setgroups(caller["groups"])
+    os.setgid(gid)
+    os.setuid(uid)
+    check(os.getuid() == os.geteuid() == uid and os.getgid() == os.getegid() == gid, "the caller's ids not taken back")
+    os.umask(caller["umask"])
+    os.environ.clear()
+    os.environ.update(caller["environment"])
+    # A process that changed its ids is kept from being traced and from its own /proc entries'
+    # ownership; the caller's own process had neither restriction.
+    pr_set_dumpable = 4
+    ctypes.CDLL(None).prctl(pr_set_dumpable, 1, 0, 0, 0)
 
 
 def _bring_loopback_up():
@@ -85,6 +138,13 @@ def _bring_loopback_up():
         request = struct.pack("16sH", b"lo", 0)
         flags = struct.unpack("16sH", fcntl.ioctl(probe, siocgifflags, request))[1]
         fcntl.ioctl(probe, siocsifflags, struct.pack("16sH", b"lo", flags | iff_up))
+
+
+# As soon as this module is loaded: the test's other modules read the caller's environment as
+# they load.
+if os.environ.get(_NETNS_MARK) == "sudo":
+    _bring_loopback_up()
+    _become_caller_again()
 
 
 # --- children ----------------------------------------------------------------------------
@@ -257,6 +317,12 @@ def visible_windows(display, title, pid=None):
     with XConnection(display) as connection:
         return [window["id"] for window in connection.top_level_windows()
                 if window["title"] == title and (pid is None or window["pid"] == pid)]
+
+
+def windows_of(display, pid):
+    """The visible top-level windows of the process pid, whatever their titles."""
+    with XConnection(display) as connection:
+        return [window["id"] for window in connection.top_level_windows() if window["pid"] == pid]
 
 
 def focus_window(display, window, timeout=10):

@@ -15,7 +15,6 @@
 Usage: page_failures.py --program PATH CASE
 """
 
-import argparse
 import os
 import shutil
 import signal
@@ -24,25 +23,14 @@ import sys
 import time
 
 import harness
+from engine_defaults import keys
 from harness import Failure, check, wait_for
-from run_e2e import RESULT_TIMEOUT, START_TIMEOUT, TITLE, Session
+from run_e2e import RESULT_TIMEOUT, START_TIMEOUT, run_cases
 from wallet_service import HangingPort, WalletService
 
 # Once the last window is closed, the program is gone within this bound, whatever the engine does.
 CLOSE_BOUND = 5.0
 PAINT = (0x12, 0x34, 0x56)  # the colour of painted.html and spinning.html
-
-
-def program_window(session, running, timeout=START_TIMEOUT):
-    """The visible window titled TITLE of this program's own process."""
-    def search():
-        check(running.alive(), f"program {running.process.pid} ended with status {running.process.poll()} "
-              f"and showed no window\n{running.stderr()}")
-        result = harness.run_tool(["xdotool", "search", "--onlyvisible", "--pid", str(running.process.pid),
-                                   "--name", f"^{TITLE}$"], session.display)
-        ids = [int(line) for line in result.stdout.split()]
-        return ids[0] if len(ids) == 1 else None
-    return wait_for(search, timeout, f"the window of program {running.process.pid}")
 
 
 def web_processes(running):
@@ -65,12 +53,6 @@ def web_processes(running):
 
 def painted_pixels(session, window):
     return len(harness.pixels_where(session.display, window, lambda r, g, b: (r, g, b) == PAINT))
-
-
-def key(session, window, name):
-    harness.run_tool(["xdotool", "windowfocus", "--sync", str(window)], session.display)
-    result = harness.run_tool(["xdotool", "key", name], session.display)
-    check(result.returncode == 0, f"xdotool key {name} failed: {result.stderr}")
 
 
 def expect_loaded(service, what, timeout=RESULT_TIMEOUT):
@@ -108,7 +90,7 @@ def case_crash(session):
     service = WalletService("painted.html")
     try:
         running = session.start()
-        window = program_window(session, running)
+        window = session.main_window(running)
         first = expect_loaded(service, "the first load")
         check(first["bridge"] == "object", f"the wallet page has no bridge: {first}")
         wait_for(lambda: painted_pixels(session, window) > 0, RESULT_TIMEOUT, "the page to be drawn")
@@ -121,7 +103,7 @@ def case_crash(session):
             wait_for(lambda: painted_pixels(session, window) == 0, RESULT_TIMEOUT,
                      f"the program's page over the ended page (before {how})")
             check(service.wait_results(1) is None, "a page reported after its web process was killed")
-            key(session, window, how)
+            keys(session, window, how)
             again = expect_loaded(service, f"the reload by {how}")
             check(again["bridge"] == "object", f"the reloaded wallet page has no bridge: {again}")
             wait_for(lambda: painted_pixels(session, window) > 0, RESULT_TIMEOUT,
@@ -136,16 +118,16 @@ def case_stall(session):
     service = WalletService("spinning.html")
     try:
         running = session.start()
-        window = program_window(session, running)
+        window = session.main_window(running)
         expect_loaded(service, "the spinning page")
         wait_for(lambda: painted_pixels(session, window) > 0, RESULT_TIMEOUT, "the page to be drawn")
         started = time.monotonic()
         # The engine notices a stall when the page leaves an event unanswered.
-        key(session, window, "a")
+        keys(session, window, "a")
         wait_for(lambda: painted_pixels(session, window) == 0, 60, "the offer to reload the stalled page")
         waited = time.monotonic() - started
         check(waited >= 10, f"the reload was offered after {waited:.1f} s, before the page had stalled 10 s")
-        key(session, window, "Return")
+        keys(session, window, "Return")
         expect_loaded(service, "the reload of the stalled page")
         wait_for(lambda: painted_pixels(session, window) > 0, RESULT_TIMEOUT, "the reloaded page shown")
         close_within_bound(session, running, window, "a stalled page reloaded")
@@ -157,10 +139,11 @@ def case_close_bound(session):
     service = WalletService("spinning.html")
     try:
         running = session.start()
-        window = program_window(session, running)
+        window = session.main_window(running)
         expect_loaded(service, "the spinning page")
-        key(session, window, "a")
-        time.sleep(1)  # the page is well into its loop
+        keys(session, window, "a")
+        # The page is well into its loop: once it spins it can report nothing, so no event says so.
+        time.sleep(1)
         took = close_within_bound(session, running, window, "a spinning page")
         print(f"note: a spinning page's program ended {took:.2f} s after the close")
     finally:
@@ -168,7 +151,7 @@ def case_close_bound(session):
     port = HangingPort()
     try:
         running = session.start()
-        window = program_window(session, running)
+        window = session.main_window(running)
         wait_for(port.connection_count, START_TIMEOUT, "the load that the service never answers")
         took = close_within_bound(session, running, window, "a service that never answers")
         print(f"note: a program waiting on its service ended {took:.2f} s after the close")
@@ -198,7 +181,7 @@ def case_rounds(session):
         for number in range(1, rounds + 1):
             what = f"round {number} of {rounds}"
             try:
-                window = program_window(session, running)
+                window = session.main_window(running)
             except Failure as failure:
                 raise Failure(f"{what}: {failure}") from None
             # Every third round closes as soon as its window shows, while its page still loads
@@ -239,25 +222,6 @@ def case_rounds(session):
 CASES = {"crash": case_crash, "stall": case_stall, "close-bound": case_close_bound, "rounds": case_rounds}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    arguments = parser.parse_args()
-    harness.enter_own_network()
-    session = None
-    try:
-        session = Session(arguments.program)
-        CASES[arguments.case](session)
-    except Failure as failure:
-        print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if session is not None:
-            session.end()
-    print(f"PASS {arguments.case}")
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(CASES))

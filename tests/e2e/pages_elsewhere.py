@@ -8,15 +8,14 @@ window.open calls stops at the program's cap of windows, and a local file never 
 Usage: pages_elsewhere.py --program PATH CASE   (CASE: takeover, links, floods, file-popup)
 """
 
-import argparse
 import os
 import sys
 import time
 
 import harness
-from harness import Failure, check, wait_for
+from harness import check, wait_for
 from engine_defaults import Results, addresses_recorded, click, keys
-from run_e2e import RESULT_TIMEOUT, Session
+from run_e2e import run_cases
 from wallet_service import WalletService
 
 OTHER = "http://127.0.0.1:8081/pages/leave_other.html"
@@ -51,6 +50,8 @@ class Desktop:
         self.last = time.monotonic()
 
     def let_pace_pass(self):
+        # The program hands at most one address a second to the desktop and drops the rest, so
+        # this waits out its own pace: no event says the second has passed.
         if self.last is not None:
             time.sleep(max(0.0, self.last + HAND_OVER_PACE + 0.1 - time.monotonic()))
 
@@ -80,11 +81,7 @@ class WalletWindow:
 
     def program_windows(self):
         """The program's visible top-level windows, by the process id each one names."""
-        argv = ["xdotool", "search", "--onlyvisible", "--pid", str(self.running.process.pid)]
-        found = [int(line) for line in harness.run_tool(argv, self.session.display).stdout.split()]
-        mark = f"_NET_WM_PID(CARDINAL) = {self.running.process.pid}"
-        return [window for window in found
-                if mark in harness.window_properties(self.session.display, window, "_NET_WM_PID")]
+        return harness.windows_of(self.session.display, self.running.pid)
 
 
 def start(session, extra_answers=None):
@@ -198,6 +195,7 @@ def case_floods(session):
         flood = wallet.results.expect({"flood": "own"}, "300 windows of the wallet", timeout=60)
         check(flood["windows"] == MAX_WINDOWS - 1, f"window.open gave {flood['windows']} windows")
         wait_for(lambda: len(wallet.program_windows()) == MAX_WINDOWS, 60, f"{MAX_WINDOWS} windows on screen")
+        # No more windows come: a second of quiet with the count held (nothing marks the end).
         time.sleep(1)
         check(len(wallet.program_windows()) == MAX_WINDOWS, f"{len(wallet.program_windows())} windows")
         after = group_memory(wallet.running.process.pid)
@@ -209,6 +207,7 @@ def case_floods(session):
         flood = wallet.results.expect({"flood": "other"}, "300 windows of another site", timeout=60)
         check(flood["windows"] == 0, f"window.open gave {flood['windows']} windows of another site")
         desktop.expect(OTHER + "?route=flood", "300 windows of another site")
+        # Past the program's one-a-second pace, a second hand-over of the flood would have come.
         time.sleep(HAND_OVER_PACE + 0.5)
         check(desktop.opened() == [OTHER + "?route=flood"], f"the desktop was given {len(desktop.opened())} "
               f"addresses: {desktop.opened()[:5]}")
@@ -244,25 +243,6 @@ def case_file_popup(session):
 CASES = {"takeover": case_takeover, "links": case_links, "floods": case_floods, "file-popup": case_file_popup}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    arguments = parser.parse_args()
-    harness.enter_own_network()
-    session = None
-    try:
-        session = Session(arguments.program)
-        CASES[arguments.case](session)
-    except Failure as failure:
-        print(f"FAIL {arguments.case}: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if session is not None:
-            session.end()
-    print(f"PASS {arguments.case}")
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(CASES))

@@ -4,18 +4,17 @@ the same user hang on it silently, a later start's line is answered at once (bef
 them has been read to its end) and a real second start hands over; the silent callers are let
 go in time, and the window closes as ever.
 
-Usage: silent_callers.py --program PATH
+Usage: silent_callers.py --program PATH silent-callers
 """
 
-import argparse
 import os
 import select
 import socket
 import sys
 
 import harness
-from harness import Failure, check, wait_for
-from run_e2e import RESULT_TIMEOUT, Session
+from harness import check, wait_for
+from run_e2e import RESULT_TIMEOUT, TITLE, run_cases
 from wallet_service import WalletService
 
 SILENT_CALLERS = 5
@@ -56,7 +55,7 @@ def case_silent_callers(session):
 
         second = session.start()
         check(second.wait(timeout=30) == 0, f"a second start did not hand over\n{second.stderr()}")
-        check(harness.visible_windows(session.display, "NOVRA Wallet") == [window], "the window changed")
+        check(harness.visible_windows(session.display, TITLE) == [window], "the window changed")
         wait_for(lambda: all(let_go(caller) for caller in silent), 20, "the silent callers to be let go")
         session.close(running, window)
     finally:
@@ -65,24 +64,6 @@ def case_silent_callers(session):
         service.stop()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    arguments = parser.parse_args()
-    harness.enter_own_network()
-    session = None
-    try:
-        session = Session(arguments.program)
-        case_silent_callers(session)
-    except Failure as failure:
-        print(f"FAIL silent-callers: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if session is not None:
-            session.end()
-    print("PASS silent-callers")
-    return 0
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases({"silent-callers": case_silent_callers}))

@@ -6,8 +6,9 @@ another site going to the desktop's handler instead.
 
 Usage: wayland.py --program PATH
 
-Runs in a user namespace of its own, mapped to an unprivileged user id, with its own network,
-so the compositor runs as that user and the wallet's port is this test's alone.
+Run by root, it runs in a user namespace of its own, mapped to an unprivileged user id, with its
+own network, so the compositor runs as that user and the wallet's port is this test's alone; run
+by an ordinary user, it gets its own network as the other cases do.
 """
 
 import argparse
@@ -45,6 +46,12 @@ def enter_namespace():
         libc = ctypes.CDLL(None, use_errno=True)
         pr_cap_ambient, pr_cap_ambient_clear_all = 47, 4
         check(libc.prctl(pr_cap_ambient, pr_cap_ambient_clear_all, 0, 0, 0) == 0, "cannot drop capabilities")
+        return
+    if os.geteuid() != 0:
+        # An ordinary user runs the compositor as itself. A user namespace of its own would show
+        # root's files (/ among them) as nobody's, which the program refuses; the harness gets
+        # the network without one.
+        harness.enter_own_network()
         return
     os.environ[_MARK] = "1"
     unshare = shutil.which("unshare")
