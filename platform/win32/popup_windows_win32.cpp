@@ -1,7 +1,6 @@
 #include "platform/win32/popup_windows_win32.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "platform/win32/desktop_hand_over_win32.h"
@@ -10,8 +9,8 @@
 #include "platform/win32/webview2/com_handler.h"
 #include "platform/win32/webview2/com_text.h"
 #include "platform/win32/window_geometry_win32.h"
+#include "platform/win32/window_procedure_win32.h"
 #include "platform/windows/text_windows.h"
-#include "process/fatal_stop.h"
 #include "process/os_error.h"
 #include "shell/window_opener.h"
 
@@ -71,7 +70,8 @@ class PopupWindows::Popup {
 
  private:
   Popup() = default;
-  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  template <class Owner>
+  friend LRESULT CALLBACK owned_window_procedure(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   std::expected<void, Error> add_handlers(PopupWindows& owner);
   void fit_to_window() const {
@@ -99,7 +99,7 @@ std::expected<std::shared_ptr<PopupWindows::Popup>, Error> PopupWindows::Popup::
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = window_procedure;
+  window_class.lpfnWndProc = owned_window_procedure<Popup>;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -185,25 +185,6 @@ std::expected<void, Error> PopupWindows::Popup::add_handlers(PopupWindows& owner
     return std::unexpected(hresult_error("watching the windows a popup's page opens", result));
   registrations_.emplace_back(token, &ICoreWebView2::remove_NewWindowRequested);
   return {};
-}
-
-LRESULT CALLBACK PopupWindows::Popup::window_procedure(HWND handle, UINT message, WPARAM wparam,
-                                                       LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* popup = static_cast<Popup*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    popup->window_ = handle;
-    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(popup));
-  }
-  auto* popup = reinterpret_cast<Popup*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-  if (popup == nullptr) return DefWindowProcW(handle, message, wparam, lparam);
-  // A C callback: nothing may escape it.
-  try {
-    return popup->handle(message, wparam, lparam);
-  } catch (const std::exception& failure) {
-    fatal_stop(std::string("uncaught exception: ") + failure.what());
-  } catch (...) {
-    fatal_stop("uncaught exception of unknown type");
-  }
 }
 
 LRESULT PopupWindows::Popup::handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -1,13 +1,11 @@
 #include "platform/win32/window_win32.h"
 
 #include <cmath>
-#include <exception>
 #include <optional>
 
 #include "platform/win32/engine_binding_win32.h"
 #include "platform/win32/window_geometry_win32.h"
 #include "platform/windows/text_windows.h"
-#include "process/fatal_stop.h"
 #include "process/os_error.h"
 
 namespace novra::platform::win32 {
@@ -65,7 +63,7 @@ std::expected<void, Error> register_window_class(WNDPROC procedure) {
 }  // namespace
 
 std::expected<std::unique_ptr<Win32Window>, Error> Win32Window::create(WindowSpec params) {
-  if (auto registered = register_window_class(window_procedure); !registered)
+  if (auto registered = register_window_class(owned_window_procedure<Win32Window>); !registered)
     return std::unexpected(std::move(registered.error()));
   auto title = to_wide(params.title);
   if (!title) return std::unexpected(Error{"the window title is not UTF-8"});
@@ -153,24 +151,6 @@ std::expected<std::reference_wrapper<WebView>, Error> Win32Window::create_web_vi
   web_view_ = std::move(*web_view);
   if (window_ != nullptr && GetActiveWindow() == window_) web_view_->take_focus();
   return std::ref(*web_view_);
-}
-
-LRESULT CALLBACK Win32Window::window_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* window = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    window->window_ = handle;
-    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-  }
-  auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-  if (window == nullptr) return DefWindowProcW(handle, message, wparam, lparam);
-  // A C callback: nothing may escape it.
-  try {
-    return window->handle(message, wparam, lparam);
-  } catch (const std::exception& failure) {
-    fatal_stop(std::string("uncaught exception: ") + failure.what());
-  } catch (...) {
-    fatal_stop("uncaught exception of unknown type");
-  }
 }
 
 LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/win32/engine_binding_win32.h"
 #include "platform/win32/window_icon_win32.h"
+#include "platform/win32/window_procedure_win32.h"
 #include "platform/windows/windows_api.h"
 
 namespace novra::platform::win32 {
@@ -26,7 +27,8 @@ class Win32Window final : public Window {
 
  private:
   explicit Win32Window(WindowSpec params, OwnedIcon icon);
-  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  template <class Owner>
+  friend LRESULT CALLBACK owned_window_procedure(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
 
   WindowSpec spec_;

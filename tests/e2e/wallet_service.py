@@ -156,73 +156,73 @@ class WalletService:
         self._thread.join(timeout=5)
 
 
-class SilentPort:
+class _RawPort:
+    """The wallet's port held by a plain listening socket; each accepted connection goes to
+    _take(connection) on a thread of its own until stop()."""
+
+    def __init__(self, port=PORT):
+        self._lock = threading.Lock()
+        self._socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self._socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self._socket.bind(("127.0.0.1", port))
+        self._socket.listen(16)
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self._socket.accept()
+            except OSError:
+                return
+            with self._lock:
+                self._take(connection)
+
+    def _take(self, connection):
+        raise NotImplementedError
+
+    def stop(self):
+        self._socket.shutdown(socket.SHUT_RDWR)
+        self._socket.close()
+        self._thread.join(timeout=5)
+
+
+class SilentPort(_RawPort):
     """The wallet's port with nothing answering on it: each connection is counted and reset at once, so
     the engine sees a failed load exactly as if no service were there, and the test sees when
     (and how often) the engine tried."""
 
     def __init__(self, port=PORT):
         self.attempts = []
-        self._lock = threading.Lock()
-        self._socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self._socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self._socket.bind(("127.0.0.1", port))
-        self._socket.listen(16)
-        self._thread = threading.Thread(target=self._serve, daemon=True)
-        self._thread.start()
+        super().__init__(port)
 
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self._socket.accept()
-            except OSError:
-                return
-            with self._lock:
-                self.attempts.append(time.monotonic())
-            connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-            connection.close()
+    def _take(self, connection):
+        self.attempts.append(time.monotonic())
+        connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        connection.close()
 
     def attempt_count(self):
         with self._lock:
             return len(self.attempts)
 
-    def stop(self):
-        self._socket.shutdown(socket.SHUT_RDWR)
-        self._socket.close()
-        self._thread.join(timeout=5)
 
-
-class HangingPort:
-    """A port 8081 that takes every connection and never answers on it: a wallet service that
+class HangingPort(_RawPort):
+    """The wallet's port taking every connection and never answering on it: a wallet service that
     has stopped responding. The connections stay open until stop()."""
 
     def __init__(self, port=PORT):
         self._connections = []
-        self._lock = threading.Lock()
-        self._socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self._socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self._socket.bind(("127.0.0.1", port))
-        self._socket.listen(16)
-        self._thread = threading.Thread(target=self._serve, daemon=True)
-        self._thread.start()
+        super().__init__(port)
 
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self._socket.accept()
-            except OSError:
-                return
-            with self._lock:
-                self._connections.append(connection)
+    def _take(self, connection):
+        self._connections.append(connection)
 
     def connection_count(self):
         with self._lock:
             return len(self._connections)
 
     def stop(self):
-        self._socket.shutdown(socket.SHUT_RDWR)
-        self._socket.close()
-        self._thread.join(timeout=5)
+        super().stop()
         with self._lock:
             for connection in self._connections:
                 connection.close()
