@@ -8,8 +8,10 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "context/window_config_json.h"
@@ -206,9 +208,11 @@ GtkWidget* find_web_view(GtkWidget* widget) {
 }
 
 TEST_F(ToplevelWindowTest, FileDropsAreTakenFromThePageOnlyWhenTheRecordSaysSo) {
-  const auto data_folder =
-      std::filesystem::temp_directory_path() / ("novra-window-test-" + std::to_string(getpid()));
-  std::filesystem::create_directories(data_folder);
+  // A folder of its own (a process id names no unique folder where /tmp is shared between pid
+  // namespaces).
+  std::string pattern = (std::filesystem::temp_directory_path() / "novra-window-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path data_folder = pattern;
   for (const auto& [record, guarded] :
        {std::pair{R"({})", true}, std::pair{R"({"dragDropEnabled": false})", false}}) {
     auto window = make_window(record);
@@ -221,7 +225,14 @@ TEST_F(ToplevelWindowTest, FileDropsAreTakenFromThePageOnlyWhenTheRecordSaysSo) 
     ASSERT_NE(web_view, nullptr) << record;
     EXPECT_EQ(has_file_drop_guard(web_view), guarded) << record;
   }
-  std::filesystem::remove_all(data_folder);
+  // The engine's network process may still be writing its databases there as the views go: the
+  // folder is removed once it lets go of it.
+  std::error_code removal;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (std::filesystem::remove_all(data_folder, removal); !removal) break;
+    g_usleep(50'000);
+  }
+  EXPECT_FALSE(removal) << removal.message();
 }
 
 const shell::WindowOrigins kOrigins{.wallet = "http://localhost:8081", .own_origins = {"novra://localhost/"}};
