@@ -45,20 +45,9 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 def group_processor_seconds(group_id):
     """User and system time of every process now in the group."""
-    total = 0
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if os.getpgid(int(entry)) != group_id:
-                continue
-            with open(f"/proc/{entry}/stat") as stat:
-                # The fields after the command name, which may itself hold spaces.
-                fields = stat.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
-        except (ProcessLookupError, FileNotFoundError, PermissionError, IndexError):
-            continue
-    return total / TICKS
+    ticks = sum(int(fields[11]) + int(fields[12])
+                for _, fields in harness.process_stats() if int(fields[2]) == group_id)
+    return ticks / TICKS
 
 
 def percentile(values, fraction):

@@ -151,19 +151,17 @@ class BenchService:
 def group_pss_kib(group_id):
     """PSS of every process in the group (UI, web, network), by role."""
     totals = {"ui": 0, "web": 0, "network": 0}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+    for pid, fields in harness.process_stats():
+        if int(fields[2]) != group_id:
             continue
         try:
-            if os.getpgid(int(entry)) != group_id:
-                continue
-            with open(f"/proc/{entry}/comm") as comm:
+            with open(f"/proc/{pid}/comm") as comm:
                 role = HELPER_PROCESSES.get(comm.read().strip(), "ui")
-            with open(f"/proc/{entry}/smaps_rollup") as rollup:
+            with open(f"/proc/{pid}/smaps_rollup") as rollup:
                 for line in rollup:
                     if line.startswith("Pss:"):
                         totals[role] += int(line.split()[1])
-        except (ProcessLookupError, FileNotFoundError, PermissionError):
+        except OSError:
             continue
     return totals
 

@@ -217,20 +217,23 @@ def _await_exit(process, timeout):
         os.close(descriptor)
 
 
-def group_members(group_id):
-    """The processes of the group other than those that have ended and wait to be collected."""
-    members = []
+def process_stats():
+    """(process id, the fields of its /proc stat after the command name) of each process that can be
+    read now: [0] the state, [1] the parent, [2] the process group, [11] and [12] user and system ticks."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open(f"/proc/{entry}/stat") as stat:
-                fields = stat.read().rpartition(")")[2].split()
+                # The command name may itself hold spaces and parentheses.
+                yield int(entry), stat.read().rpartition(")")[2].split()
         except OSError:
             continue
-        if int(fields[2]) == group_id and fields[0] != "Z":
-            members.append(int(entry))
-    return members
+
+
+def group_members(group_id):
+    """The processes of the group other than those that have ended and wait to be collected."""
+    return [pid for pid, fields in process_stats() if int(fields[2]) == group_id and fields[0] != "Z"]
 
 
 def _signal_group(group_id, signal_number):

@@ -36,18 +36,15 @@ PAINT = (0x12, 0x34, 0x56)  # the colour of painted.html and spinning.html
 def web_processes(running):
     """The engine's web processes that the program started (its page processes)."""
     found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+    for pid, fields in harness.process_stats():
+        if int(fields[1]) != running.process.pid:
             continue
         try:
-            with open(f"/proc/{entry}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-            with open(f"/proc/{entry}/comm") as comm:
-                name = comm.read().strip()
+            with open(f"/proc/{pid}/comm") as comm:
+                if comm.read().strip().startswith("WebKitWebProces"):
+                    found.append(pid)
         except OSError:
             continue
-        if int(fields[1]) == running.process.pid and name.startswith("WebKitWebProces"):
-            found.append(int(entry))
     return found
 
 
