@@ -26,6 +26,10 @@ std::string scheme_and_host(const web::Url& url) {
   return url.host_record() ? url.scheme() + "://" + url.host() : std::string{};
 }
 
+bool is_hand_over_scheme(const web::Url& url) {
+  return std::ranges::find(kHandOverSchemes, url.scheme()) != kHandOverSchemes.end();
+}
+
 bool is_wallet_page(const WindowOrigins& origins, const web::Url& url) {
   return is_web(url) && url.origin() == origins.wallet;
 }
@@ -52,7 +56,7 @@ WindowOrigins window_origins_of(std::string_view configured_address) {
 
 bool is_hand_over_target(std::string_view target) {
   const auto url = web::parse_url(target);
-  return url && std::ranges::find(kHandOverSchemes, url->scheme()) != kHandOverSchemes.end();
+  return url && is_hand_over_scheme(*url);
 }
 
 bool is_document_address(std::string_view target, const std::vector<std::string>& registered_schemes) {
@@ -76,7 +80,7 @@ NavigationDecision top_level_navigation(const WindowOrigins& origins, WindowKind
   const bool shown = kind == WindowKind::main ? is_wallet_page(origins, *url) || is_own_origin(origins, *url)
                                               : is_popup_page(origins, target);
   if (shown) return {.outcome = NavigationOutcome::load, .close_window = false};
-  if (!is_hand_over_target(target)) return {.outcome = NavigationOutcome::refuse, .close_window = false};
+  if (!is_hand_over_scheme(*url)) return {.outcome = NavigationOutcome::refuse, .close_window = false};
   return {.outcome = NavigationOutcome::hand_over, .close_window = kind == WindowKind::popup && is_web(*url)};
 }
 
